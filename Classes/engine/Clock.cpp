@@ -1,0 +1,53 @@
+#include "engine/Clock.h"
+
+#include <sys/time.h>
+
+namespace engine {
+
+Clock& Clock::instance() {
+    static Clock clock;
+    return clock;
+}
+
+double Clock::nowMs() {
+    if (!m_virtual.load(std::memory_order_relaxed)) {
+        struct timeval tv;
+        gettimeofday(&tv, nullptr);
+        return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
+    }
+    int64_t ns;
+    if (m_readsThisFrame.fetch_add(1, std::memory_order_relaxed) >= GUARD_READS) {
+        ns = m_nowNs.fetch_add(1000, std::memory_order_relaxed) + 1000;
+    } else {
+        ns = m_nowNs.load(std::memory_order_relaxed);
+    }
+    return static_cast<double>(ns) / 1e6;
+}
+
+void Clock::useRealTime() { m_virtual = false; }
+
+void Clock::useVirtualTime(int64_t startMs) {
+    m_startNs = startMs * 1000000LL;
+    m_frame = 0;
+    m_nowNs = m_startNs.load();
+    m_readsThisFrame = 0;
+    m_virtual = true;
+}
+
+int64_t Clock::frameTimeNs(int64_t frame) const {
+    // Computed from the frame number each time, so no rounding accumulates.
+    return m_startNs.load() + frame * 1000000000LL / FRAMES_PER_SECOND;
+}
+
+void Clock::advanceFrame() {
+    int64_t frame = m_frame.fetch_add(1) + 1;
+    if (!m_virtual) return;
+    int64_t target = frameTimeNs(frame);
+    int64_t current = m_nowNs.load();
+    // The guard may have pushed time past the frame's start: never go back.
+    while (current < target && !m_nowNs.compare_exchange_weak(current, target)) {
+    }
+    m_readsThisFrame = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
+}
+
+LogSink& sinkSlot() {
+    static LogSink sink;
+    return sink;
+}
+
+}  // namespace
+
+void logv(const char* format, va_list args) {
+    char buffer[1024];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+    va_end(copy);
+    std::string line;
+    if (n < 0) {
+        line = format;
+    } else if (static_cast<size_t>(n) < sizeof buffer) {
+        line.assign(buffer, static_cast<size_t>(n));
+    } else {
+        line.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(&line[0], line.size(), format, args);
+        line.resize(static_cast<size_t>(n));
+    }
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+
+    std::lock_guard<std::mutex> lock(logMutex());
+    if (sinkSlot()) {
+        sinkSlot()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    logv(format, args);
+    va_end(args);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    LogSink previous = std::move(sinkSlot());
+    sinkSlot() = std::move(sink);
+    return previous;
+}
+
+void logAssert(const char* file, const char* function, int line, const char* condition, const char* message) {
+    log("Assert failed: %s (%s) in %s at %s:%d", message ? message : "", condition, function, file, line);
+}
+
+ScopedLogCapture::ScopedLogCapture() {
+    m_previous = setLogSink([this](const std::string& line) { m_lines.push_back(line); });
+}
+
+ScopedLogCapture::~ScopedLogCapture() { setLogSink(std::move(m_previous)); }
+
+bool ScopedLogCapture::contains(const std::string& text) const {
+    for (const auto& line : m_lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace engine

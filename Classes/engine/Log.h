@@ -1,0 +1,42 @@
+#pragma once
+// The engine log: printf-style lines to a replaceable sink. Tests capture it.
+
+#include <functional>
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using LogSink = std::function<void(const std::string& line)>;
+
+// One line (no trailing newline needed). Thread-safe.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void logv(const char* format, va_list args);
+
+// Replaces the sink and returns the previous one; an empty sink restores stderr.
+LogSink setLogSink(LogSink sink);
+
+// Records a failed assertion with its place; never aborts.
+void logAssert(const char* file, const char* function, int line, const char* condition, const char* message);
+
+// Captures the log while alive (tests).
+class ScopedLogCapture {
+public:
+    ScopedLogCapture();
+    ~ScopedLogCapture();
+    const std::vector<std::string>& lines() const { return m_lines; }
+    bool contains(const std::string& text) const;
+    void clear() { m_lines.clear(); }
+
+private:
+    std::vector<std::string> m_lines;
+    LogSink m_previous;
+};
+
+}  // namespace engine
+
+#define ENGINE_ASSERT(cond, msg)                                                     \
+    do {                                                                             \
+        if (!(cond)) ::engine::logAssert(__FILE__, __func__, __LINE__, #cond, (msg)); \
+    } while (0)

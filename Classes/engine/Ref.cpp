@@ -1,0 +1,69 @@
+#include "engine/Ref.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct PoolStack {
+    std::vector<AutoreleasePool*> pools;
+    AutoreleasePool* defaultPool = nullptr;
+    ~PoolStack() {
+        delete defaultPool;
+        defaultPool = nullptr;
+    }
+};
+
+PoolStack& poolStack() {
+    thread_local PoolStack stack;
+    return stack;
+}
+
+}  // namespace
+
+Ref::~Ref() {
+    ENGINE_ASSERT(m_refCount <= 1, "object deleted while still referenced");
+}
+
+void Ref::release() {
+    ENGINE_ASSERT(m_refCount > 0, "release of a dead object");
+    if (--m_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().addObject(this);
+    return this;
+}
+
+AutoreleasePool::AutoreleasePool() { poolStack().pools.push_back(this); }
+
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+    auto& pools = poolStack().pools;
+    auto it = std::find(pools.begin(), pools.end(), this);
+    if (it != pools.end()) pools.erase(it);
+}
+
+void AutoreleasePool::clear() {
+    // Releasing may autorelease more objects: they wait for the next drain.
+    std::vector<Ref*> objects;
+    objects.swap(m_objects);
+    for (Ref* object : objects) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+    PoolStack& stack = poolStack();
+    if (stack.pools.empty()) {
+        stack.defaultPool = new AutoreleasePool();
+    }
+    return *stack.pools.back();
+}
+
+}  // namespace engine

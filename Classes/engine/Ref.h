@@ -1,0 +1,112 @@
+#pragma once
+// Reference-counted engine objects, autorelease pools and the retaining handle.
+//
+// Every engine and runtime object derives from Ref. A new object has one
+// reference owned by whoever made it; `create(...)` functions hand that
+// reference to the current autorelease pool, which the frame loop drains once
+// per frame, so an object nobody retained by then goes away.
+
+#include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref() = default;
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    virtual ~Ref();
+
+    void retain() { ++m_refCount; }
+    void release();
+    // Hands one reference to the current thread's innermost pool.
+    Ref* autorelease();
+
+    unsigned getReferenceCount() const { return m_refCount; }
+
+private:
+    unsigned m_refCount = 1;
+};
+
+// A pool of deferred releases. Pools form a per-thread stack; a worker thread
+// that makes engine objects pushes its own.
+class AutoreleasePool {
+public:
+    AutoreleasePool();   // pushes itself
+    ~AutoreleasePool();  // drains and pops itself
+
+    void addObject(Ref* object) { m_objects.push_back(object); }
+    // Releases every object added so far (objects added while draining wait
+    // for the next drain).
+    void clear();
+    bool contains(const Ref* object) const;
+    std::size_t size() const { return m_objects.size(); }
+
+    // The current thread's innermost pool; a default one is made on first use.
+    static AutoreleasePool& current();
+
+private:
+    std::vector<Ref*> m_objects;
+};
+
+// Two-phase construction: allocate, run init(args...), autorelease; none when
+// init fails. Classes write `static Foo* create(int a) { return engine::make<Foo>(a); }`.
+template <class T, class... Args>
+T* make(Args&&... args) {
+    T* object = new (std::nothrow) T();
+    if (object && object->init(std::forward<Args>(args)...)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+// Intrusive retaining handle for C++ members: retains what it points at.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : m_ptr(p) { if (m_ptr) m_ptr->retain(); }  // NOLINT: implicit by design
+    RefPtr(const RefPtr& other) : RefPtr(other.m_ptr) {}
+    RefPtr(RefPtr&& other) noexcept : m_ptr(other.m_ptr) { other.m_ptr = nullptr; }
+    template <class U>
+    RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}  // NOLINT
+    ~RefPtr() { if (m_ptr) m_ptr->release(); }
+
+    RefPtr& operator=(T* p) {
+        if (p) p->retain();
+        T* old = m_ptr;
+        m_ptr = p;
+        if (old) old->release();
+        return *this;
+    }
+    RefPtr& operator=(const RefPtr& other) { return *this = other.m_ptr; }
+    RefPtr& operator=(RefPtr&& other) noexcept {
+        if (this != &other) {
+            T* old = m_ptr;
+            m_ptr = other.m_ptr;
+            other.m_ptr = nullptr;
+            if (old) old->release();
+        }
+        return *this;
+    }
+
+    // Takes over a reference the caller already owns (no extra retain).
+    static RefPtr adopt(T* p) { RefPtr r; r.m_ptr = p; return r; }
+
+    T* get() const { return m_ptr; }
+    T* operator->() const { return m_ptr; }
+    T& operator*() const { return *m_ptr; }
+    explicit operator bool() const { return m_ptr != nullptr; }
+    operator T*() const { return m_ptr; }  // NOLINT: passes where a raw pointer is wanted
+    void reset() { *this = nullptr; }
+
+private:
+    T* m_ptr = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// quibly-player: plays a project folder in a window or headless.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "Usage: quibly-player COMMAND DIR [OPTIONS]\n"
+                 "  play DIR   play a project folder\n"
+                 "  run DIR    run a project folder headless\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    std::string command = argv[1];
+    if (command == "play" || command == "run") {
+        std::fprintf(stderr, "quibly-player: '%s' is not available yet in this build\n", command.c_str());
+        return 1;
+    }
+    usage(stderr);
+    return 2;
+}
