@@ -1,0 +1,461 @@
+#include "runtime/BlockValue.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "engine/Log.h"
+#include "runtime/Utils.h"
+
+namespace runtime {
+
+BlockValue* BlockValue::s_true = nullptr;
+BlockValue* BlockValue::s_false = nullptr;
+BlockValue* BlockValue::s_nil = nullptr;
+
+namespace {
+
+BlockValue* itemAt(const engine::Array* list, std::size_t i) { return static_cast<BlockValue*>(list->objectAt(i)); }
+
+// Makes the shared constants while the library loads, before main().
+struct SharedConstantsAtLoad {
+    SharedConstantsAtLoad() { BlockValue::getTrue(); }
+} s_sharedConstantsAtLoad;
+
+}  // namespace
+
+// ---- construction ----
+
+BlockValue::BlockValue() = default;
+BlockValue::BlockValue(bool b) : m_kind(TYPE_BOOLEAN) { m_payload.integer = b ? 1 : 0; }
+BlockValue::BlockValue(const char* s) : m_kind(TYPE_STRING), m_text(s ? s : "") {}
+BlockValue::BlockValue(const std::string& s) : m_kind(TYPE_STRING), m_text(s) {}
+BlockValue::BlockValue(int i) : m_kind(TYPE_INTEGER) { m_payload.integer = i; }
+BlockValue::BlockValue(double d) : m_kind(TYPE_DOUBLE) { m_payload.number = d; }
+BlockValue::BlockValue(engine::Array* list) : m_kind(TYPE_LIST) {
+    m_payload.list = list;
+    if (list) list->retain();
+}
+BlockValue::BlockValue(engine::Dictionary* object) : m_kind(TYPE_OBJECT) {
+    m_payload.object = object;
+    if (object) object->retain();
+}
+
+BlockValue::~BlockValue() { clearContainers(); }
+
+BlockValue* BlockValue::createString(const char* s) { return static_cast<BlockValue*>((new BlockValue(s))->autorelease()); }
+BlockValue* BlockValue::createString(const std::string& s) {
+    return static_cast<BlockValue*>((new BlockValue(s))->autorelease());
+}
+BlockValue* BlockValue::createInteger(int i) { return static_cast<BlockValue*>((new BlockValue(i))->autorelease()); }
+BlockValue* BlockValue::createDouble(double d) { return static_cast<BlockValue*>((new BlockValue(d))->autorelease()); }
+BlockValue* BlockValue::createList(engine::Array* list) {
+    auto* v = new BlockValue(list ? list : engine::Array::create());
+    return static_cast<BlockValue*>(v->autorelease());
+}
+BlockValue* BlockValue::createObj(engine::Dictionary* object) {
+    auto* v = new BlockValue(object ? object : engine::Dictionary::create());
+    return static_cast<BlockValue*>(v->autorelease());
+}
+
+BlockValue* BlockValue::createSharedConstant(bool b) {
+    // Owned by nobody and never released: lives for the process.
+    auto* v = new BlockValue(b);
+    v->m_shared = true;
+    return v;
+}
+
+void BlockValue::makeSharedConstants() {
+    if (!s_true) s_true = createSharedConstant(true);
+    if (!s_false) s_false = createSharedConstant(false);
+    if (!s_nil) {
+        auto* nil = new BlockValue();
+        nil->m_shared = true;
+        s_nil = nil;
+    }
+}
+
+// ---- setters ----
+
+void BlockValue::clearContainers() {
+    if (m_kind == TYPE_LIST && m_payload.list) m_payload.list->release();
+    if (m_kind == TYPE_OBJECT && m_payload.object) m_payload.object->release();
+    m_payload.list = nullptr;
+}
+
+bool BlockValue::refuseShared(const char* what) const {
+    if (!m_shared) return false;
+    engine::logAssert(__FILE__, what, __LINE__, "!isSharedConstant()", "a shared value must not be modified");
+    return true;
+}
+
+void BlockValue::setNil() {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_NIL;
+}
+
+void BlockValue::setBoolean(bool b) {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_BOOLEAN;
+    m_payload.integer = b ? 1 : 0;
+}
+
+void BlockValue::setString(const char* s) {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_STRING;
+    if (s) {
+        m_text.assign(s);
+    } else {
+        m_text.clear();
+    }
+}
+
+void BlockValue::setString(const std::string& s) {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_STRING;
+    m_text = s;
+}
+
+void BlockValue::setInteger(int i) {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_INTEGER;
+    m_payload.integer = i;
+    m_textValid = false;
+}
+
+void BlockValue::setDouble(double d) {
+    if (refuseShared(__func__)) return;
+    clearContainers();
+    m_kind = TYPE_DOUBLE;
+    m_payload.number = d;
+    m_textValid = false;
+}
+
+void BlockValue::setList(engine::Array* list) {
+    if (refuseShared(__func__)) return;
+    if (list) list->retain();  // before the release: it may be the list held now
+    clearContainers();
+    m_kind = TYPE_LIST;
+    m_payload.list = list;
+}
+
+void BlockValue::setObj(engine::Dictionary* object) {
+    if (refuseShared(__func__)) return;
+    if (object) object->retain();
+    clearContainers();
+    m_kind = TYPE_OBJECT;
+    m_payload.object = object;
+}
+
+// ---- conversions ----
+
+int BlockValue::formatDouble(double d, char* buf) {
+    // Integral values in the exact range of a double: the digits "%f" would
+    // give before ".000000", without the cost of printf.
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+        if (d == 0) {
+            if (std::signbit(d)) {
+                std::memcpy(buf, "-0", 3);
+                return 2;
+            }
+            std::memcpy(buf, "0", 2);
+            return 1;
+        }
+        long long n = static_cast<long long>(d);
+        char digits[24];
+        int len = 0;
+        unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+        while (u) {
+            digits[len++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        }
+        int pos = 0;
+        if (n < 0) buf[pos++] = '-';
+        while (len) buf[pos++] = digits[--len];
+        buf[pos] = '\0';
+        return pos;
+    }
+    int len = std::snprintf(buf, DOUBLE_TEXT_SIZE, "%f", d);
+    if (len < 0) {
+        buf[0] = '\0';
+        return 0;
+    }
+    if (len >= DOUBLE_TEXT_SIZE) len = DOUBLE_TEXT_SIZE - 1;
+    if (std::memchr(buf, '.', static_cast<std::size_t>(len))) {
+        while (len > 0 && buf[len - 1] == '0') --len;
+        if (len > 0 && buf[len - 1] == '.') --len;
+        buf[len] = '\0';
+    }
+    return len;
+}
+
+std::string BlockValue::formatDouble(double d) {
+    char buf[DOUBLE_TEXT_SIZE];
+    int len = formatDouble(d, buf);
+    return std::string(buf, static_cast<std::size_t>(len));
+}
+
+const std::string& BlockValue::getStdString() {
+    switch (m_kind) {
+        case TYPE_STRING:
+            break;
+        case TYPE_INTEGER:
+            if (!m_textValid) {
+                char buf[16];
+                int len = std::snprintf(buf, sizeof buf, "%d", m_payload.integer);
+                m_text.assign(buf, static_cast<std::size_t>(len));
+                m_textValid = true;
+            }
+            break;
+        case TYPE_DOUBLE:
+            if (!m_textValid) {
+                char buf[DOUBLE_TEXT_SIZE];
+                int len = formatDouble(m_payload.number, buf);
+                m_text.assign(buf, static_cast<std::size_t>(len));
+                m_textValid = true;
+            }
+            break;
+        case TYPE_BOOLEAN: {
+            static const std::string TRUE_TEXT = "true", FALSE_TEXT = "false";
+            return m_payload.integer ? TRUE_TEXT : FALSE_TEXT;
+        }
+        case TYPE_LIST: {
+            // Items' texts may be this value's own text (a list holding
+            // itself is not built by any block), so build aside.
+            std::string text;
+            if (engine::Array* list = m_payload.list) {
+                for (std::size_t i = 0; i < list->count(); ++i) {
+                    if (!text.empty()) text += ' ';
+                    text += itemAt(list, i)->getStdString();
+                }
+            }
+            m_text.swap(text);
+            break;
+        }
+        case TYPE_OBJECT:
+            m_text = toJson();
+            break;
+        default: {
+            static const std::string NULL_TEXT = "null";
+            return NULL_TEXT;
+        }
+    }
+    return m_text;
+}
+
+bool BlockValue::getBoolean() const {
+    switch (m_kind) {
+        case TYPE_STRING:
+            return !m_text.empty() && m_text != "false";
+        case TYPE_INTEGER:
+        case TYPE_BOOLEAN:
+            return m_payload.integer != 0;
+        case TYPE_DOUBLE:
+            return m_payload.number != 0;  // NaN counts as true
+        case TYPE_LIST:
+            return m_payload.list && !m_payload.list->empty();
+        case TYPE_OBJECT:
+            return m_payload.object && !m_payload.object->empty();
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+int doubleToInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT_MAX;
+    if (d <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(d);  // truncates toward zero
+}
+
+}  // namespace
+
+int BlockValue::getInteger() const {
+    switch (m_kind) {
+        case TYPE_STRING:
+            return Utils::parseInt(m_text.c_str());
+        case TYPE_INTEGER:
+        case TYPE_BOOLEAN:
+            return m_payload.integer;
+        case TYPE_DOUBLE:
+            return doubleToInt(m_payload.number);
+        case TYPE_LIST:
+            return m_payload.list ? static_cast<int>(m_payload.list->count()) : 0;
+        case TYPE_OBJECT:
+            return m_payload.object ? static_cast<int>(m_payload.object->count()) : 0;
+        default:
+            return 0;
+    }
+}
+
+double BlockValue::getDouble() const {
+    switch (m_kind) {
+        case TYPE_STRING: {
+            const char* text = m_text.c_str();
+            const char* end = text;
+            double d = Utils::parseFloat(text, &end);
+            return end == text + m_text.size() ? d : NAN;
+        }
+        case TYPE_INTEGER:
+        case TYPE_BOOLEAN:
+            return m_payload.integer;
+        case TYPE_DOUBLE:
+            return m_payload.number;
+        case TYPE_LIST:
+            return m_payload.list ? static_cast<double>(m_payload.list->count()) : 0;
+        case TYPE_OBJECT:
+            return m_payload.object ? static_cast<double>(m_payload.object->count()) : 0;
+        default:
+            return 0;
+    }
+}
+
+engine::Dictionary* BlockValue::getObj() {
+    if (m_kind == TYPE_OBJECT && m_payload.object) return m_payload.object;
+    if (m_shared) {
+        ENGINE_ASSERT(!m_shared, "a shared value cannot become an object");
+        // A detached empty object: readers see no members, writes go nowhere.
+        return engine::Dictionary::create();
+    }
+    engine::Dictionary* object = engine::Dictionary::create();
+    if (m_kind == TYPE_LIST && m_payload.list) {
+        engine::Array* list = m_payload.list;
+        for (std::size_t i = 0; i < list->count(); ++i) object->setObject(list->objectAt(i), std::to_string(i));
+    }
+    setObj(object);
+    return object;
+}
+
+BlockValue* BlockValue::makeCopy() const {
+    auto* copy = new BlockValue();
+    copy->m_kind = m_kind;
+    copy->m_text = m_text;
+    copy->m_textValid = m_textValid;
+    copy->m_payload = m_payload;
+    if (m_kind == TYPE_LIST && m_payload.list) {
+        engine::Array* list = m_payload.list;
+        auto* items = new engine::Array();
+        items->reserve(list->count());
+        for (std::size_t i = 0; i < list->count(); ++i) items->addObject(itemAt(list, i)->makeCopy());
+        copy->m_payload.list = items;  // keeps the reference new gave
+    } else if (m_kind == TYPE_OBJECT && m_payload.object) {
+        auto* members = new engine::Dictionary();
+        for (const auto& entry : *m_payload.object) {
+            members->setObject(static_cast<BlockValue*>(entry.second)->makeCopy(), entry.first);
+        }
+        copy->m_payload.object = members;
+    }
+    return static_cast<BlockValue*>(copy->autorelease());
+}
+
+// ---- JSON ----
+
+namespace {
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void writeJson(const BlockValue* value, Writer& w) {
+    switch (value->getType()) {
+        case BlockValue::TYPE_STRING: {
+            const std::string& text = value->getText();
+            w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+            break;
+        }
+        case BlockValue::TYPE_INTEGER:
+            w.Int(value->getInteger());
+            break;
+        case BlockValue::TYPE_DOUBLE: {
+            char buf[64];
+            int len = std::snprintf(buf, sizeof buf, "%g", value->getDouble());
+            w.RawValue(buf, static_cast<std::size_t>(len), rapidjson::kNumberType);
+            break;
+        }
+        case BlockValue::TYPE_BOOLEAN:
+            w.Bool(value->getBoolean());
+            break;
+        case BlockValue::TYPE_LIST:
+            w.StartArray();
+            if (engine::Array* list = value->getList()) {
+                for (std::size_t i = 0; i < list->count(); ++i) writeJson(itemAt(list, i), w);
+            }
+            w.EndArray();
+            break;
+        case BlockValue::TYPE_OBJECT:
+            w.StartObject();
+            if (engine::Dictionary* object = value->peekObj()) {
+                for (const auto& entry : *object) {
+                    w.Key(entry.first.data(), static_cast<rapidjson::SizeType>(entry.first.size()));
+                    writeJson(static_cast<BlockValue*>(entry.second), w);
+                }
+            }
+            w.EndObject();
+            break;
+        default:
+            w.Null();
+            break;
+    }
+}
+
+BlockValue* readJson(const rapidjson::Value& json) {
+    switch (json.GetType()) {
+        case rapidjson::kTrueType:
+            return BlockValue::getTrue();
+        case rapidjson::kFalseType:
+            return BlockValue::getFalse();
+        case rapidjson::kNullType:
+            return BlockValue::getNil();
+        case rapidjson::kNumberType:
+            if (json.IsInt()) return BlockValue::createInteger(json.GetInt());
+            // Fractions, exponents, and whole numbers too big for 32 bits
+            // (kept as numbers rather than lost).
+            return BlockValue::createDouble(json.GetDouble());
+        case rapidjson::kStringType:
+            return BlockValue::createString(std::string(json.GetString(), json.GetStringLength()));
+        case rapidjson::kArrayType: {
+            auto* list = engine::Array::createWithCapacity(json.Size());
+            for (const auto& item : json.GetArray()) list->addObject(readJson(item));
+            return BlockValue::createList(list);
+        }
+        case rapidjson::kObjectType: {
+            auto* object = engine::Dictionary::create();
+            for (const auto& member : json.GetObject()) {
+                if (member.name.GetStringLength() == 0) continue;
+                object->setObject(readJson(member.value),
+                                  std::string(member.name.GetString(), member.name.GetStringLength()));
+            }
+            return BlockValue::createObj(object);
+        }
+    }
+    return BlockValue::getNil();
+}
+
+}  // namespace
+
+std::string BlockValue::toJson() const {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    writeJson(this, writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+BlockValue* BlockValue::fromJson(const char* text) {
+    if (!text) return nullptr;
+    rapidjson::Document doc;
+    doc.Parse(text);
+    if (doc.HasParseError()) return nullptr;
+    return readJson(doc);
+}
+
+}  // namespace runtime

@@ -1,0 +1,152 @@
+#pragma once
+// The one dynamic value of the block language: string, integer, double,
+// boolean, list, object or nil, with fixed text, number, integer and truth
+// conversions. Every reporter returns one; variables, list items, object
+// members and literal sockets hold them.
+//
+// A value is a kind tag plus one payload. The number of a numeric value is
+// read without parsing; the text form of a number is made only when asked
+// and kept until the value changes.
+//
+// The shared true, false and nil are unique and never modified: code compares
+// result pointers against them. Setters called on them are refused (and
+// logged as an assertion).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Array.h"
+#include "engine/Dictionary.h"
+#include "engine/Ref.h"
+
+namespace runtime {
+
+class BlockValue : public engine::Ref {
+public:
+    // Kind codes, as getType() returns them.
+    enum Type : uint32_t {
+        TYPE_STRING = 0,
+        TYPE_INTEGER = 1,
+        TYPE_DOUBLE = 2,
+        TYPE_BOOLEAN = 3,
+        TYPE_LIST = 4,
+        TYPE_OBJECT = 5,
+        TYPE_NIL = 6,
+    };
+
+    BlockValue();  // nil
+    explicit BlockValue(bool b);
+    explicit BlockValue(const char* s);
+    explicit BlockValue(const std::string& s);
+    explicit BlockValue(int i);
+    explicit BlockValue(double d);
+    explicit BlockValue(engine::Array* list);        // kept as given, may be none
+    explicit BlockValue(engine::Dictionary* object); // kept as given, may be none
+    ~BlockValue() override;
+
+    // New autoreleased values.
+    static BlockValue* createString(const char* s);
+    static BlockValue* createString(const std::string& s);
+    static BlockValue* createInteger(int i);
+    static BlockValue* createDouble(double d);
+    static BlockValue* createList(engine::Array* list);        // none: a new empty array
+    static BlockValue* createObj(engine::Dictionary* object);  // none: a new empty dictionary
+
+    // The shared constants (never new values).
+    static BlockValue* createBoolean(bool b) { return b ? getTrue() : getFalse(); }
+    static BlockValue* createNil() { return getNil(); }
+    static BlockValue* getTrue() {
+        if (!s_true) makeSharedConstants();
+        return s_true;
+    }
+    static BlockValue* getFalse() {
+        if (!s_false) makeSharedConstants();
+        return s_false;
+    }
+    static BlockValue* getNil() {
+        if (!s_nil) makeSharedConstants();
+        return s_nil;
+    }
+
+    // A further process-wide boolean made like the shared ones: never freed,
+    // never modified, unique by pointer (sentinels such as "still waiting").
+    static BlockValue* createSharedConstant(bool b);
+    bool isSharedConstant() const { return m_shared; }
+
+    // Setters set the kind and drop any list or object held.
+    void setNil();
+    void setBoolean(bool b);
+    void setString(const char* s);
+    void setString(const std::string& s);
+    void setInteger(int i);
+    void setDouble(double d);
+    void setList(engine::Array* list);
+    void setObj(engine::Dictionary* object);
+
+    uint32_t getType() const { return m_kind; }
+    bool isString() const { return m_kind == TYPE_STRING; }
+    bool isNil() const { return m_kind == TYPE_NIL; }
+    bool isList() const { return m_kind == TYPE_LIST; }
+    bool isObject() const { return m_kind == TYPE_OBJECT; }
+    // Integer or double (booleans are not numbers here).
+    bool isNumber() const { return m_kind == TYPE_INTEGER || m_kind == TYPE_DOUBLE; }
+
+    // The text form. The characters stay valid until the value is changed or
+    // asked for its text again.
+    const char* getString() { return getStdString().c_str(); }
+    const std::string& getStdString();
+    // The payload of a string value, without conversion (other kinds: stale).
+    const std::string& getText() const { return m_text; }
+
+    bool getBoolean() const;
+    int getInteger() const;
+    double getDouble() const;
+
+    // The list as stored: none unless the value holds a list.
+    engine::Array* getList() const { return m_kind == TYPE_LIST ? m_payload.list : nullptr; }
+    // The object, turning the value into one first when it is not (a list's
+    // items become members "0", "1", ...).
+    engine::Dictionary* getObj();
+    // The object as stored, without converting: none unless an object.
+    engine::Dictionary* peekObj() const { return m_kind == TYPE_OBJECT ? m_payload.object : nullptr; }
+
+    // Deep copy, autoreleased.
+    BlockValue* makeCopy() const;
+
+    // JSON mapping. toJson writes the compact JSON text (doubles with "%g"),
+    // which is also the text form of an object. fromJson reads a JSON text
+    // and maps it to a new value; none when the text is not valid JSON.
+    std::string toJson() const;
+    static BlockValue* fromJson(const char* text);
+    static BlockValue* fromJson(const std::string& text) { return fromJson(text.c_str()); }
+
+    // The text form of a double: "%f", then trailing zeros and a trailing
+    // point removed ("2.5", "3", "0.333333", "nan", "-0").
+    static std::string formatDouble(double d);
+    // Writes the same into buf (at least DOUBLE_TEXT_SIZE bytes); returns its length.
+    static constexpr int DOUBLE_TEXT_SIZE = 200;
+    static int formatDouble(double d, char* buf);
+
+private:
+    void clearContainers();
+    bool refuseShared(const char* what) const;
+    static void makeSharedConstants();
+
+    static BlockValue* s_true;
+    static BlockValue* s_false;
+    static BlockValue* s_nil;
+
+    uint32_t m_kind = TYPE_NIL;
+    bool m_shared = false;
+    // Integer and double kinds: m_text holds their text form when set.
+    bool m_textValid = false;
+    union Payload {
+        int integer;  // integer, boolean (0 or 1)
+        double number;
+        engine::Array* list;
+        engine::Dictionary* object;
+    } m_payload{};
+    std::string m_text;
+};
+
+}  // namespace runtime
