@@ -4,3 +4,8 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 # The device database (libsqlite3-dev).
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Graphics: software rendering, picture decoding and text.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)

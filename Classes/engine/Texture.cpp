@@ -1,0 +1,283 @@
+#include "engine/Texture.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+inline uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (a == 255) return 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    if (a == 0) return 0;
+    auto mul = [a](uint8_t c) { return uint32_t((c * a + 127) / 255); };
+    return (uint32_t(a) << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+struct PngReader {
+    const std::string* bytes;
+    std::size_t offset;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->offset + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, r->bytes->data() + r->offset, length);
+    r->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_surface_t* decodePng(const std::string& bytes) {
+    PngReader reader{&bytes, 0};
+    cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPng, &reader);
+    if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(png);
+        return nullptr;
+    }
+    if (cairo_image_surface_get_format(png) == CAIRO_FORMAT_ARGB32) return png;
+    // Opaque and grey pictures come in other formats: draw them into ARGB32.
+    int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(png);
+    return out;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+void jpegQuiet(j_common_ptr, int) {}
+
+cairo_surface_t* decodeJpeg(const std::string& bytes) {
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    cairo_surface_t* volatile out = nullptr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        if (out) cairo_surface_destroy(out);
+        return nullptr;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    int w = int(info.output_width), h = int(info.output_height);
+    out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) std::longjmp(err.jump, 1);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out));
+    int stride = cairo_image_surface_get_stride(out) / 4;
+    std::vector<unsigned char> row(std::size_t(w) * 3);
+    while (info.output_scanline < info.output_height) {
+        int y = int(info.output_scanline);
+        unsigned char* rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        uint32_t* dst = pixels + std::size_t(y) * stride;
+        for (int x = 0; x < w; ++x) dst[x] = premultiply(row[3 * x], row[3 * x + 1], row[3 * x + 2], 255);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
+}  // namespace
+
+Texture::~Texture() {
+    if (m_context) cairo_destroy(static_cast<cairo_t*>(m_context));
+    if (m_surface) cairo_surface_destroy(static_cast<cairo_surface_t*>(m_surface));
+}
+
+bool Texture::adopt(void* surface) {
+    auto* s = static_cast<cairo_surface_t*>(surface);
+    if (!s || cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        if (s) cairo_surface_destroy(s);
+        return false;
+    }
+    cairo_surface_flush(s);
+    m_surface = s;
+    m_pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s));
+    m_width = cairo_image_surface_get_width(s);
+    m_height = cairo_image_surface_get_height(s);
+    m_stride = cairo_image_surface_get_stride(s) / 4;
+    return m_pixels != nullptr || m_width == 0 || m_height == 0;
+}
+
+Texture* Texture::createWithImageData(const std::string& bytes) {
+    static const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    cairo_surface_t* surface = nullptr;
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0) {
+        surface = decodePng(bytes);
+    } else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xff &&
+               static_cast<unsigned char>(bytes[1]) == 0xd8 && static_cast<unsigned char>(bytes[2]) == 0xff) {
+        surface = decodeJpeg(bytes);
+    }
+    if (!surface) return nullptr;
+    Texture* t = make<Texture>();
+    if (!t->adopt(surface)) return nullptr;
+    return t;
+}
+
+Texture* Texture::createWithFile(const std::string& filename) {
+    std::string bytes;
+    if (!FileUtils::instance().getFileData(filename, bytes)) return nullptr;
+    Texture* t = createWithImageData(bytes);
+    if (!t) log("cannot decode image: %s", filename.c_str());
+    return t;
+}
+
+Texture* Texture::createEmpty(int width, int height) {
+    if (width < 0 || height < 0) return nullptr;
+    Texture* t = make<Texture>();
+    if (!t->adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))) return nullptr;
+    return t;
+}
+
+Texture* Texture::createWithRGBA(const uint8_t* rgba, int width, int height) {
+    Texture* t = createEmpty(width, height);
+    if (!t || !rgba) return t;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = rgba + std::size_t(y) * width * 4;
+        uint32_t* dst = t->m_pixels + std::size_t(y) * t->m_stride;
+        for (int x = 0; x < width; ++x, src += 4) dst[x] = premultiply(src[0], src[1], src[2], src[3]);
+    }
+    cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(t->m_surface));
+    return t;
+}
+
+void* Texture::nativeContext() {
+    if (!m_context && m_surface) m_context = cairo_create(static_cast<cairo_surface_t*>(m_surface));
+    return m_context;
+}
+
+uint32_t* Texture::getMutablePixels() {
+    if (m_surface) cairo_surface_flush(static_cast<cairo_surface_t*>(m_surface));
+    return m_pixels;
+}
+
+std::vector<uint8_t> Texture::readPixels(int x, int y, int w, int h) const {
+    std::vector<uint8_t> out(std::size_t(w > 0 ? w : 0) * (h > 0 ? h : 0) * 4, 0);
+    if (m_surface) cairo_surface_flush(static_cast<cairo_surface_t*>(m_surface));
+    for (int row = 0; row < h; ++row) {
+        int sy = y + row;
+        if (sy < 0 || sy >= m_height) continue;
+        for (int col = 0; col < w; ++col) {
+            int sx = x + col;
+            if (sx < 0 || sx >= m_width) continue;
+            uint32_t p = m_pixels[std::size_t(sy) * m_stride + sx];
+            uint8_t* o = &out[(std::size_t(row) * w + col) * 4];
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p), o[3] = uint8_t(p >> 24);
+        }
+    }
+    return out;
+}
+
+Color4B Texture::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color4B();
+    if (m_surface) cairo_surface_flush(static_cast<cairo_surface_t*>(m_surface));
+    uint32_t p = m_pixels[std::size_t(y) * m_stride + x];
+    return Color4B(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24));
+}
+
+bool Texture::saveToPNG(const std::string& path) const {
+    if (!m_surface) return false;
+    auto* s = static_cast<cairo_surface_t*>(m_surface);
+    cairo_surface_flush(s);
+    return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+// --- cache ---------------------------------------------------------------
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::addImage(const std::string& path) {
+    if (Texture* t = textureForKey(path)) return t;
+    Texture* t = Texture::createWithFile(path);
+    if (t) addTexture(path, t);
+    return t;
+}
+
+Texture* TextureCache::addImageData(const std::string& key, const std::string& bytes) {
+    if (Texture* t = textureForKey(key)) return t;
+    Texture* t = Texture::createWithImageData(bytes);
+    if (t) addTexture(key, t);
+    return t;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture* texture) {
+    if (!texture) return;
+    texture->retain();
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) {
+        it->second->release();
+        it->second = texture;
+    } else {
+        m_textures.emplace(key, texture);
+    }
+}
+
+Texture* TextureCache::textureForKey(const std::string& key) const {
+    auto it = m_textures.find(key);
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = m_textures.find(key);
+    if (it == m_textures.end()) return;
+    it->second->release();
+    m_textures.erase(it);
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& entry : m_textures) entry.second->release();
+    m_textures.clear();
+}
+
+SpriteFrameCache& SpriteFrameCache::instance() {
+    static SpriteFrameCache cache;
+    return cache;
+}
+
+}  // namespace engine
