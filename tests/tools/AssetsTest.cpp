@@ -10,6 +10,7 @@
 
 #include "Assets.h"
 #include "engine/FileUtils.h"
+#include "engine/ResourcePaths.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -78,14 +79,12 @@ protected:
     void SetUp() override {
         m_root = engine::FileUtils::instance().getResourceRoot();
         m_paths = engine::FileUtils::instance().getSearchPaths();
-        engine::FileUtils::instance().setResourceRoot(resourcesDir());
-        use({"player", "player/hd", "player/common"});
+        engine::setupPlayerSearchPaths(resourcesDir(), "");
     }
     void TearDown() override {
         engine::FileUtils::instance().setResourceRoot(m_root);
         engine::FileUtils::instance().setSearchPaths(m_paths);
     }
-    void use(const std::vector<std::string>& paths) { engine::FileUtils::instance().setSearchPaths(paths); }
     // The picture a name resolves to; fails the test when there is none.
     assets::Image lookUp(const std::string& name) {
         std::string full = engine::FileUtils::instance().fullPathForFilename(name);
@@ -173,7 +172,7 @@ TEST_F(SearchPaths, EveryNameTheAppUsesIsFoundWithTheSizeItsLayoutNeeds) {
 }
 
 TEST_F(SearchPaths, HalfSizePicturesComeFirstWhenTheHostPutsThemFirst) {
-    use({"player/sd", "player", "player/hd", "player/common"});
+    engine::FileUtils::instance().addSearchPath("player/sd", true);
     const struct {
         const char* name;
         int width, height;
