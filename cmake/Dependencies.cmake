@@ -9,3 +9,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+# SDL2 for the window front-end, SDL2_mixer for its audio backend.
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# RapidJSON is header-only; included by .cpp files only.
+find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)

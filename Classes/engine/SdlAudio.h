@@ -1,0 +1,56 @@
+#pragma once
+// Music and sound effects through SDL2_mixer. The window front-end installs
+// it; headless runs and tests keep the silent backend. SDL stays out of this
+// header so that including it costs nothing.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+
+namespace engine {
+
+class SdlAudio : public AudioBackend {
+public:
+    // Opens the audio device; none (with a log line) when it cannot be opened.
+    static std::unique_ptr<SdlAudio> open();
+    ~SdlAudio() override;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() override;
+    void setMusicVolume(float volume) override;
+    float getMusicVolume() const override { return m_musicVolume; }
+
+    unsigned playEffect(const std::string& path, bool loop) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    bool isEffectPlaying(unsigned id) override;
+    void setEffectsVolume(float volume) override;
+    float getEffectsVolume() const override { return m_effectsVolume; }
+
+    // How many times music has come to its end by itself (not stopped).
+    unsigned getMusicEndCount() const;
+
+    static constexpr int CHANNELS = 32;
+
+private:
+    SdlAudio() = default;
+    struct Chunk;
+    Chunk* chunkFor(const std::string& path);
+    void freeMusic();
+
+    void* m_music = nullptr;                     // Mix_Music*
+    std::map<std::string, std::unique_ptr<Chunk>> m_chunks;
+    std::vector<unsigned> m_channelEffect;      // effect id last started on each channel
+    unsigned m_nextEffectId = 1;
+    float m_musicVolume = 1;
+    float m_effectsVolume = 1;
+    bool m_musicPaused = false;
+};
+
+}  // namespace engine
