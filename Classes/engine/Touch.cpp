@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
+#include "engine/Node.h"
 
 namespace engine {
 
@@ -10,13 +11,17 @@ Touch* Touch::create(int id, float x, float y) { return make<Touch>(id, x, y); }
 
 bool Touch::init(int id, float x, float y) {
     m_id = id;
-    m_location = m_previous = m_start = TouchPoint{x, y};
+    m_location = m_previous = m_start = Vec2(x, y);
     return true;
 }
 
 void Touch::moveTo(float x, float y) {
     m_previous = m_location;
-    m_location = TouchPoint{x, y};
+    m_location = Vec2(x, y);
+}
+
+Vec2 Touch::getLocationInNode(const Node* node) const {
+    return node ? node->convertToNodeSpace(m_location) : m_location;
 }
 
 TouchDispatcher& TouchDispatcher::instance() {

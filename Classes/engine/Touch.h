@@ -12,15 +12,12 @@
 #include <map>
 #include <vector>
 
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
 
 namespace engine {
 
-// A point in window space (points, origin bottom-left, y up).
-struct TouchPoint {
-    float x = 0;
-    float y = 0;
-};
+class Node;
 
 class Touch : public Ref {
 public:
@@ -28,16 +25,19 @@ public:
     bool init(int id, float x, float y);
 
     int getId() const { return m_id; }
-    TouchPoint getLocation() const { return m_location; }
-    TouchPoint getPreviousLocation() const { return m_previous; }
-    TouchPoint getStartLocation() const { return m_start; }
+    // Window points, y up, origin at the bottom-left.
+    const Vec2& getLocation() const { return m_location; }
+    const Vec2& getPreviousLocation() const { return m_previous; }
+    const Vec2& getStartLocation() const { return m_start; }
+    // The current location in a node's content space.
+    Vec2 getLocationInNode(const Node* node) const;
 
     // The front-end moves the touch: the old location becomes the previous one.
     void moveTo(float x, float y);
 
 private:
     int m_id = 0;
-    TouchPoint m_location, m_previous, m_start;
+    Vec2 m_location, m_previous, m_start;
 };
 
 class TouchDelegate {
