@@ -67,6 +67,7 @@ TEST(Assets, NoStrayPicturesAndTheListIsCurrent) {
         std::string ext = entry.path().extension().string();
         if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
         std::string rel = std::filesystem::relative(entry.path(), root).string();
+        if (rel.rfind("skel/", 0) == 0) continue;  // skeleton skins: made by tools/skel/make_rigs.py
         EXPECT_TRUE(listed.count(rel)) << rel << " is not made by the generator";
     }
     EXPECT_EQ(assets::assetTable(), quibly_test::readFile(resourcesDir() + "/ASSETS.md"))
