@@ -10,7 +10,9 @@
 
 #include "Assets.h"
 #include "engine/FileUtils.h"
+#include "engine/Ref.h"
 #include "engine/ResourcePaths.h"
+#include "engine/Texture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -86,15 +88,18 @@ protected:
         engine::FileUtils::instance().setResourceRoot(m_root);
         engine::FileUtils::instance().setSearchPaths(m_paths);
     }
-    // The picture a name resolves to; fails the test when there is none.
-    assets::Image lookUp(const std::string& name) {
-        std::string full = engine::FileUtils::instance().fullPathForFilename(name);
-        assets::Image image;
-        std::string error;
-        EXPECT_TRUE(full != name && loadImage(full, image, &error)) << name << " not found: " << error;
-        return image;
+    // The picture a name resolves to, read by the engine's own decoder.
+    struct Found {
+        int width = 0, height = 0;
+    };
+    Found lookUp(const std::string& name) {
+        engine::Texture* texture = engine::Texture::createWithFile(name);
+        EXPECT_NE(nullptr, texture) << name << " is not found or not readable";
+        if (!texture) return Found();
+        return Found{texture->getPixelsWide(), texture->getPixelsHigh()};
     }
 
+    engine::AutoreleasePool m_pool;
     std::string m_root;
     std::vector<std::string> m_paths;
 };
@@ -156,7 +161,7 @@ TEST_F(SearchPaths, EveryNameTheAppUsesIsFoundWithTheSizeItsLayoutNeeds) {
         {"button-drone.png", 0, 0},
     };
     for (const Case& c : cases) {
-        assets::Image image = lookUp(c.name);
+        Found image = lookUp(c.name);
         if (c.width > 0) {
             EXPECT_EQ(c.width, image.width) << c.name;
             EXPECT_EQ(c.height, image.height) << c.name;
@@ -164,9 +169,19 @@ TEST_F(SearchPaths, EveryNameTheAppUsesIsFoundWithTheSizeItsLayoutNeeds) {
     }
     ASSERT_EQ(18u, assets::tileSetNames().size());
     for (const std::string& set : assets::tileSetNames()) {
-        assets::Image sheet = lookUp(assets::tileSheetName(set));
+        Found sheet = lookUp(assets::tileSheetName(set));
         EXPECT_EQ(640, sheet.width) << set;
         EXPECT_EQ(320, sheet.height) << set;
+    }
+    // And no picture hides another of the same name further down the paths.
+    for (const assets::Asset& a : assets::allAssets()) {
+        std::string name;
+        if (a.path.rfind("player/hd/", 0) == 0) name = a.path.substr(10);
+        else if (a.path.rfind("player/sd/", 0) != 0) name = a.path.substr(7);
+        if (name.empty()) continue;
+        Found found = lookUp(name);
+        EXPECT_EQ(a.width, found.width) << name;
+        EXPECT_EQ(a.height, found.height) << name;
     }
     EXPECT_EQ("level/fire-1.png", assets::tileSheetName("fire-"));
     EXPECT_EQ("level/castle.png", assets::tileSheetName("castle"));
@@ -182,7 +197,7 @@ TEST_F(SearchPaths, HalfSizePicturesComeFirstWhenTheHostPutsThemFirst) {
                  {"parentgate/dialog.png", 52, 52},
                  {"blank.png", 80, 80}};
     for (const auto& c : cases) {
-        assets::Image image = lookUp(c.name);
+        Found image = lookUp(c.name);
         EXPECT_EQ(c.width, image.width) << c.name;
         EXPECT_EQ(c.height, image.height) << c.name;
     }
