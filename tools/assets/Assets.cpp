@@ -598,6 +598,29 @@ std::string assetTable() {
         }
         out << " | " << a.shows << " | " << a.usedBy << " |\n";
     }
+    out << "\n## Tile pieces\n\n"
+           "Cell p − 1 of a sheet (row by row from the top-left, 8 to a row) holds piece p. Each piece shows its "
+           "number; an open top has a light surface band, every other open side a dark rim, and a dark corner notch "
+           "marks a same-set cell diagonally above while the cell straight above is empty. Grey hatched cells are "
+           "pieces the auto-tiling never picks; the last cell (32) is no piece.\n\n"
+           "| Piece | Same-set neighbours |\n|---|---|\n";
+    const std::vector<PieceShape> shapes = pieceShapes();
+    for (int p = 1; p <= 31; ++p) {
+        const PieceShape& s = shapes[p];
+        std::string sides;
+        auto add = [&sides](bool on, const char* name) {
+            if (!on) return;
+            if (!sides.empty()) sides += ", ";
+            sides += name;
+        };
+        add(s.up, "up");
+        add(s.down, "down");
+        add(s.left, "left");
+        add(s.right, "right");
+        add(s.upLeft, "up-left");
+        add(s.upRight, "up-right");
+        out << "| " << p << " | " << (!s.used ? "never picked" : sides.empty() ? "none" : sides) << " |\n";
+    }
     return out.str();
 }
 
