@@ -1,11 +1,12 @@
 #include "data/PlayerCppUtil.h"
 
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "data/QuiblyJniHelper.h"
 #include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/Director.h"
 
 namespace data {
 
@@ -20,13 +21,16 @@ std::function<std::string()> g_urlParameters;
 engine::RefPtr<engine::Ref> g_webViewTarget;
 PlayerCppUtil::WebViewHandler g_webViewHandler;
 
-// At once on the main thread, else at the next frame.
+// The engine runs on the thread that loaded the program; static objects are
+// built there.
+const std::thread::id g_engineThread = std::this_thread::get_id();
+
+// At once on the engine's thread, else at the next frame.
 void onMainThread(std::function<void()> task) {
-    engine::MainThreadQueue& queue = engine::MainThreadQueue::instance();
-    if (queue.isMainThread()) {
+    if (std::this_thread::get_id() == g_engineThread) {
         task();
     } else {
-        queue.push(std::move(task));
+        engine::Director::instance().runOnMainThread(std::move(task));
     }
 }
 
@@ -78,7 +82,7 @@ void PlayerCppUtil::onDismissClicked() { showSpinner(false); }
 void PlayerCppUtil::onWebViewFinished(int code, const std::string& data) {
     // Always the next frame, also from the main thread: the report may come
     // from inside a host call the target itself made.
-    engine::MainThreadQueue::instance().push([code, data] {
+    engine::Director::instance().runOnMainThread([code, data] {
         if (!g_webViewHandler) {
             engine::log("host: web view finished (%d) with no target", code);
             return;

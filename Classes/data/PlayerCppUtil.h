@@ -5,8 +5,9 @@
 //
 // Host callbacks may arrive on any thread. A web view's result goes to the
 // registered target on the engine's main thread at the next frame (through
-// engine::MainThreadQueue); the spinner and scene callbacks act at once when
-// they arrive on the main thread and at the next frame otherwise.
+// the director's run-on-main-thread queue); the spinner and scene callbacks
+// act at once when they arrive on the main thread and at the next frame
+// otherwise.
 
 #include <functional>
 #include <string>

@@ -15,8 +15,9 @@
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/Director.h"
 #include "host/DesCipher.h"
+#include "host/HostTestSupport.h"
 #include "host/DesktopHost.h"
 #include "support/TestSupport.h"
 
@@ -36,13 +37,13 @@ protected:
         engine::FileUtils::instance().setWritablePath(folder);
         host::setBackend(&desktop);
         CppUtil::setGuidStore(nullptr, nullptr);
-        engine::MainThreadQueue::instance().clear();
+        engine::Director::instance().reset();
     }
     void TearDown() override {
         host::setBackend(nullptr);
         PlayerCppUtil::removeWebViewLayer();
         PlayerCppUtil::setSpinnerHandler(nullptr);
-        engine::MainThreadQueue::instance().clear();
+        engine::Director::instance().reset();
         engine::FileUtils::instance().setWritablePath(previousWritable);
         quibly_test::removeTree(folder);
     }
@@ -247,21 +248,22 @@ TEST_F(DesktopHostTest, TestsScriptTheSignInWebView) {
     EXPECT_TRUE(PlayerCppUtil::isWebViewLayerOpen());
     EXPECT_EQ(view.getQuery(), "id=abc&v=18");
     view.configure();
+    EXPECT_EQ(spinner, std::vector<bool>{true});  // on the main thread: at once
     view.complete("{\"status\":true}");
     EXPECT_FALSE(PlayerCppUtil::isWebViewLayerOpen());
     EXPECT_TRUE(target->results.empty());
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     EXPECT_EQ(target->results, (std::vector<std::pair<int, std::string>>{{2, "{\"status\":true}"}}));
 
     // Cancelled and failed, each with its code.
     PlayerCppUtil::addWebViewLayer(target.get(), &SignInTarget::onResult);
     PlayerCppUtil::loginWebView("q");
     view.cancel();
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     PlayerCppUtil::addWebViewLayer(target.get(), &SignInTarget::onResult);
     PlayerCppUtil::loginWebView("q");
     view.fail("no network");
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     ASSERT_EQ(target->results.size(), 3u);
     EXPECT_EQ(target->results[1], std::make_pair(1, std::string()));
     EXPECT_EQ(target->results[2], std::make_pair(0, std::string("no network")));
@@ -274,20 +276,20 @@ TEST_F(DesktopHostTest, TestsScriptTheSignInWebView) {
     EXPECT_FALSE(view.isOpen());
     engine::ScopedLogCapture log;
     view.complete("late");
-    EXPECT_EQ(engine::MainThreadQueue::instance().drain(), 0u);
+    quibly_test::runNextFrame();
     EXPECT_TRUE(log.contains("web view: not open, report 2 dropped"));
     EXPECT_EQ(target->results.size(), 3u);
 
     // A scripted answer comes as soon as the view opens.
     view.setAutoReply(2, "{\"status\":false}");
     PlayerCppUtil::loginWebView("q");
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     EXPECT_EQ(target->results.back(), std::make_pair(2, std::string("{\"status\":false}")));
     EXPECT_EQ(view.getOpenCount(), 5);
 
     // With no target the report is only logged.
     PlayerCppUtil::loginWebView("q");
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     EXPECT_TRUE(log.contains("host: web view finished (2) with no target"));
 }
 

@@ -11,8 +11,9 @@
 #include "data/PlayerCppUtil.h"
 #include "data/QuiblyJniHelper.h"
 #include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/Director.h"
 #include "host/DesCipher.h"
+#include "host/HostTestSupport.h"
 #include "host/JavaVmSupport.h"
 #include "host/JniHost.h"
 
@@ -42,13 +43,13 @@ protected:
         host::setBackend(bridge);
         callJavaVoid(HOST, "reset");
         CppUtil::setGuidStore(nullptr, nullptr);
-        engine::MainThreadQueue::instance().clear();
+        engine::Director::instance().reset();
         outputBefore = quibly_test::javaVmOutput().size();
     }
 
     void TearDown() override {
         host::setBackend(nullptr);
-        engine::MainThreadQueue::instance().clear();
+        engine::Director::instance().reset();
         EXPECT_FALSE(env->ExceptionCheck()) << "an exception was left pending";
         const std::string output = quibly_test::javaVmOutput().substr(outputBefore);
         EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
@@ -237,25 +238,26 @@ struct WebViewTarget : engine::Ref {
     void onResult(WebViewLayerCallbackData* result) {
         codes.push_back(result->getCode());
         texts.push_back(result->getData());
-        onMainThread = engine::MainThreadQueue::instance().isMainThread();
+        onMainThread = std::this_thread::get_id() == mainThread;
     }
     std::vector<int> codes;
     std::vector<std::string> texts;
     bool onMainThread = false;
+    std::thread::id mainThread = std::this_thread::get_id();
 };
 
 TEST_F(JniHostTest, WebViewResultFromAJavaThreadReachesItsTargetNextFrame) {
     engine::RefPtr<WebViewTarget> target = engine::make<WebViewTarget>();
     PlayerCppUtil::addWebViewLayer(target.get(), &WebViewTarget::onResult);
-    EXPECT_EQ(target->getReferenceCount(), 3u);  // the pool, ours, the pending report's
+    EXPECT_EQ(target->getReferenceCount(), 3u);  // ours, the frame's pool, the pending report's
 
     quibly_test::callJavaVoidInt(ACTIVITY, "finishOnThread", WebViewLayerCallbackData::CODE_COMPLETED);
     EXPECT_TRUE(target->codes.empty());
-    EXPECT_EQ(engine::MainThreadQueue::instance().drain(), 1u);  // the next frame
+    quibly_test::runNextFrame();
     ASSERT_EQ(target->codes, std::vector<int>{2});
     EXPECT_EQ(target->texts[0], u8"{\"status\":true,\"dispname\":\"Zoë 🚀\"}");
     EXPECT_TRUE(target->onMainThread);
-    EXPECT_EQ(target->getReferenceCount(), 2u);  // delivered once, then let go
+    EXPECT_EQ(target->getReferenceCount(), 1u);  // delivered once, then let go
     EXPECT_FALSE(PlayerCppUtil::hasWebViewLayerTarget());
 }
 
@@ -268,7 +270,7 @@ TEST_F(JniHostTest, SpinnerAndSceneCallbacksFromAJavaThreadActNextFrame) {
     callJavaVoid(ACTIVITY, "scenesOnThread");
     callJavaVoid(ACTIVITY, "ignoredOnThread");
     EXPECT_TRUE(seen.empty());
-    engine::MainThreadQueue::instance().drain();
+    quibly_test::runNextFrame();
     EXPECT_EQ(seen, (std::vector<std::string>{"spinner on", "spinner off", "pop", "pop", "pop"}));
 
     PlayerCppUtil::setSpinnerHandler(nullptr);
