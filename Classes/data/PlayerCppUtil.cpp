@@ -106,7 +106,7 @@ void PlayerCppUtil::onPopScene() {
         if (pop) {
             pop();
         } else {
-            engine::log("host: pop scene with no scene stack");
+            engine::Director::instance().popScene();
         }
     });
 }

@@ -67,7 +67,8 @@ public:
     static std::string getURLParameters();  // the version query
 
     // Seams for what lives elsewhere: the blocking spinner (shown or not), the
-    // scene stack and the version query. Unset, the callbacks only log.
+    // scene stack and the version query. Unset, the spinner callbacks only
+    // log, a pop pops the director's scene and the query is empty.
     static void setSpinnerHandler(std::function<void(bool shown)> handler);
     static void setPopSceneHandler(std::function<void()> handler);
     static void setURLParametersSource(std::function<std::string()> source);

@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
 #include "host/DesCipher.h"
 #include "host/HostTestSupport.h"
 #include "host/DesktopHost.h"
@@ -291,6 +292,14 @@ TEST_F(DesktopHostTest, TestsScriptTheSignInWebView) {
     PlayerCppUtil::loginWebView("q");
     quibly_test::runNextFrame();
     EXPECT_TRUE(log.contains("host: web view finished (2) with no target"));
+}
+
+TEST_F(DesktopHostTest, SceneCallbacksPopTheDirectorsSceneAtOnce) {
+    engine::Director& director = engine::Director::instance();
+    director.pushScene(engine::Scene::create());
+    director.pushScene(engine::Scene::create());
+    PlayerCppUtil::onPopScene();  // as the host's back button, on the main thread
+    EXPECT_EQ(director.getSceneCount(), 1u);
 }
 
 TEST_F(DesktopHostTest, OtherClassesAndUnknownMethodsAreMissing) {
