@@ -20,6 +20,18 @@ BlockValue* BlockValue::s_nil = nullptr;
 
 namespace {
 
+// Marks a container as being walked for as long as it lives.
+class Visit {
+public:
+    explicit Visit(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Visit() { m_flag = false; }
+    Visit(const Visit&) = delete;
+    Visit& operator=(const Visit&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 BlockValue* itemAt(const engine::Array* list, std::size_t i) { return static_cast<BlockValue*>(list->objectAt(i)); }
 
 // Makes the shared constants while the library loads, before main().
@@ -205,7 +217,7 @@ std::string BlockValue::formatDouble(double d) {
     return std::string(buf, static_cast<std::size_t>(len));
 }
 
-const std::string& BlockValue::getStdString() {
+const std::string& BlockValue::textForm(int depth) {
     switch (m_kind) {
         case TYPE_STRING:
             break;
@@ -230,13 +242,14 @@ const std::string& BlockValue::getStdString() {
             return m_payload.integer ? TRUE_TEXT : FALSE_TEXT;
         }
         case TYPE_LIST: {
-            // Items' texts may be this value's own text (a list holding
-            // itself is not built by any block), so build aside.
+            // Built aside: an item may be this very list.
             std::string text;
-            if (engine::Array* list = m_payload.list) {
+            engine::Array* list = m_payload.list;
+            if (list && !m_visiting && depth < MAX_NESTING) {
+                Visit visit(m_visiting);
                 for (std::size_t i = 0; i < list->count(); ++i) {
                     if (!text.empty()) text += ' ';
-                    text += itemAt(list, i)->getStdString();
+                    text += itemAt(list, i)->textForm(depth + 1);
                 }
             }
             m_text.swap(text);
@@ -338,22 +351,28 @@ engine::Dictionary* BlockValue::getObj() {
     return object;
 }
 
-BlockValue* BlockValue::makeCopy() const {
+BlockValue* BlockValue::makeCopy() const { return copyAt(0); }
+
+BlockValue* BlockValue::copyAt(int depth) const {
+    bool container = m_kind == TYPE_LIST || m_kind == TYPE_OBJECT;
+    if (container && (m_visiting || depth > MAX_NESTING)) return getNil();
     auto* copy = new BlockValue();
     copy->m_kind = m_kind;
     copy->m_text = m_text;
     copy->m_textValid = m_textValid;
     copy->m_payload = m_payload;
     if (m_kind == TYPE_LIST && m_payload.list) {
+        Visit visit(m_visiting);
         engine::Array* list = m_payload.list;
         auto* items = new engine::Array();
         items->reserve(list->count());
-        for (std::size_t i = 0; i < list->count(); ++i) items->addObject(itemAt(list, i)->makeCopy());
+        for (std::size_t i = 0; i < list->count(); ++i) items->addObject(itemAt(list, i)->copyAt(depth + 1));
         copy->m_payload.list = items;  // keeps the reference new gave
     } else if (m_kind == TYPE_OBJECT && m_payload.object) {
+        Visit visit(m_visiting);
         auto* members = new engine::Dictionary();
         for (const auto& entry : *m_payload.object) {
-            members->setObject(static_cast<BlockValue*>(entry.second)->makeCopy(), entry.first);
+            members->setObject(static_cast<BlockValue*>(entry.second)->copyAt(depth + 1), entry.first);
         }
         copy->m_payload.object = members;
     }
@@ -362,11 +381,19 @@ BlockValue* BlockValue::makeCopy() const {
 
 // ---- JSON ----
 
-namespace {
-
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-void writeJson(const BlockValue* value, Writer& w) {
+class BlockValueJson {
+public:
+    static void writeJson(const BlockValue* value, Writer& w, int depth);
+};
+
+void BlockValueJson::writeJson(const BlockValue* value, Writer& w, int depth) {
+    bool container = value->isList() || value->isObject();
+    if (container && (value->m_visiting || depth > BlockValue::MAX_NESTING)) {
+        w.Null();
+        return;
+    }
     switch (value->getType()) {
         case BlockValue::TYPE_STRING: {
             const std::string& text = value->getText();
@@ -385,30 +412,37 @@ void writeJson(const BlockValue* value, Writer& w) {
         case BlockValue::TYPE_BOOLEAN:
             w.Bool(value->getBoolean());
             break;
-        case BlockValue::TYPE_LIST:
+        case BlockValue::TYPE_LIST: {
+            Visit visit(value->m_visiting);
             w.StartArray();
             if (engine::Array* list = value->getList()) {
-                for (std::size_t i = 0; i < list->count(); ++i) writeJson(itemAt(list, i), w);
+                for (std::size_t i = 0; i < list->count(); ++i) writeJson(itemAt(list, i), w, depth + 1);
             }
             w.EndArray();
             break;
-        case BlockValue::TYPE_OBJECT:
+        }
+        case BlockValue::TYPE_OBJECT: {
+            Visit visit(value->m_visiting);
             w.StartObject();
             if (engine::Dictionary* object = value->peekObj()) {
                 for (const auto& entry : *object) {
                     w.Key(entry.first.data(), static_cast<rapidjson::SizeType>(entry.first.size()));
-                    writeJson(static_cast<BlockValue*>(entry.second), w);
+                    writeJson(static_cast<BlockValue*>(entry.second), w, depth + 1);
                 }
             }
             w.EndObject();
             break;
+        }
         default:
             w.Null();
             break;
     }
 }
 
-BlockValue* readJson(const rapidjson::Value& json) {
+namespace {
+
+BlockValue* readJson(const rapidjson::Value& json, int depth) {
+    if (depth > BlockValue::MAX_NESTING) return BlockValue::getNil();
     switch (json.GetType()) {
         case rapidjson::kTrueType:
             return BlockValue::getTrue();
@@ -425,14 +459,14 @@ BlockValue* readJson(const rapidjson::Value& json) {
             return BlockValue::createString(std::string(json.GetString(), json.GetStringLength()));
         case rapidjson::kArrayType: {
             auto* list = engine::Array::createWithCapacity(json.Size());
-            for (const auto& item : json.GetArray()) list->addObject(readJson(item));
+            for (const auto& item : json.GetArray()) list->addObject(readJson(item, depth + 1));
             return BlockValue::createList(list);
         }
         case rapidjson::kObjectType: {
             auto* object = engine::Dictionary::create();
             for (const auto& member : json.GetObject()) {
                 if (member.name.GetStringLength() == 0) continue;
-                object->setObject(readJson(member.value),
+                object->setObject(readJson(member.value, depth + 1),
                                   std::string(member.name.GetString(), member.name.GetStringLength()));
             }
             return BlockValue::createObj(object);
@@ -446,16 +480,16 @@ BlockValue* readJson(const rapidjson::Value& json) {
 std::string BlockValue::toJson() const {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
-    writeJson(this, writer);
+    BlockValueJson::writeJson(this, writer, 0);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 BlockValue* BlockValue::fromJson(const char* text) {
     if (!text) return nullptr;
     rapidjson::Document doc;
-    doc.Parse(text);
+    doc.Parse<rapidjson::kParseIterativeFlag>(text);  // deep nesting must not exhaust the stack
     if (doc.HasParseError()) return nullptr;
-    return readJson(doc);
+    return readJson(doc, 0);
 }
 
 }  // namespace runtime

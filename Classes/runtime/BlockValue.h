@@ -94,7 +94,7 @@ public:
     // The text form. The characters stay valid until the value is changed or
     // asked for its text again.
     const char* getString() { return getStdString().c_str(); }
-    const std::string& getStdString();
+    const std::string& getStdString() { return textForm(0); }
     // The payload of a string value, without conversion (other kinds: stale).
     const std::string& getText() const { return m_text; }
 
@@ -127,7 +127,15 @@ public:
     static constexpr int DOUBLE_TEXT_SIZE = 200;
     static int formatDouble(double d, char* buf);
 
+    // Lists and objects may come to hold themselves (a list added to
+    // itself): text forms, copies and JSON leave out a container met again
+    // inside itself, and stop descending at this depth.
+    static constexpr int MAX_NESTING = 256;
+
 private:
+    friend class BlockValueJson;
+    const std::string& textForm(int depth);
+    BlockValue* copyAt(int depth) const;
     void clearContainers();
     bool refuseShared(const char* what) const;
     static void makeSharedConstants();
@@ -140,6 +148,7 @@ private:
     bool m_shared = false;
     // Integer and double kinds: m_text holds their text form when set.
     bool m_textValid = false;
+    mutable bool m_visiting = false;  // inside its own text form, copy or JSON
     union Payload {
         int integer;  // integer, boolean (0 or 1)
         double number;

@@ -440,3 +440,24 @@ TEST(BlockValueTest, JsonReading) {
     const char* text = "{\"a\":[1,2.5,\"x\",true,null],\"b\":{\"c\":false}}";
     EXPECT_EQ(BlockValue::fromJson(text)->toJson(), text);
 }
+
+TEST(BlockValueTest, ListsHoldingThemselves) {
+    BlockValue* list = listOf({str("a")});
+    list->getList()->addObject(list);
+    list->getList()->addObject(list);
+    // The list met again inside itself counts as empty.
+    EXPECT_EQ(list->getStdString(), "a  ");
+    EXPECT_EQ(list->toJson(), "[\"a\",null,null]");
+    BlockValue* copy = list->makeCopy();
+    ASSERT_EQ(copy->getList()->count(), 3u);
+    EXPECT_EQ(copy->getList()->at<BlockValue>(1), BlockValue::getNil());
+    list->getList()->removeAllObjects();  // breaks the retain cycle
+
+    // Deep nesting is cut, not followed to the end of the stack.
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    BlockValue* parsed = BlockValue::fromJson(deep);
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->getStdString(), "");
+    EXPECT_FALSE(parsed->toJson().empty());
+}
