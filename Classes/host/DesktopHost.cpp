@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <thread>
+
+#include <rapidjson/document.h>
 
 #include "data/PlayerCppUtil.h"
 #include "data/QuiblyJniHelper.h"
@@ -220,6 +223,32 @@ void DesktopHost::setOpenUrl(const std::string& url) {
 std::string DesktopHost::getAnalyticsLogPath() {
     return engine::FileUtils::instance().getWritablePath() + "analytics.jsonl";
 }
+
+std::vector<DesktopHost::AnalyticsEvent> DesktopHost::readAnalyticsLog() {
+    std::vector<AnalyticsEvent> events;
+    std::string text;
+    if (!engine::FileUtils::instance().getFileData(getAnalyticsLogPath(), text)) return events;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        rapidjson::Document json;
+        json.Parse(line.c_str(), line.size());
+        if (json.HasParseError() || !json.IsObject() || !json.HasMember("event") || !json["event"].IsString()) continue;
+        AnalyticsEvent event;
+        event.name = json["event"].GetString();
+        if (json.HasMember("time") && json["time"].IsNumber()) event.time = json["time"].GetDouble();
+        if (json.HasMember("params") && json["params"].IsObject()) {
+            for (auto it = json["params"].MemberBegin(); it != json["params"].MemberEnd(); ++it) {
+                if (!it->value.IsString()) continue;
+                event.params.emplace_back(std::string(it->name.GetString(), it->name.GetStringLength()),
+                                          std::string(it->value.GetString(), it->value.GetStringLength()));
+            }
+        }
+        events.push_back(std::move(event));
+    }
+    return events;
+}
+
+void DesktopHost::clearAnalyticsLog() { std::remove(getAnalyticsLogPath().c_str()); }
 
 std::string DesktopHost::getDeviceIdPath() { return engine::FileUtils::instance().getWritablePath() + "device-id"; }
 

@@ -17,6 +17,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/HostBackend.h"
@@ -84,6 +85,15 @@ public:
 
     // Where the host keeps its files (in the writable folder).
     static std::string getAnalyticsLogPath();
+    // The events logged so far, oldest first (a line that is not an event is
+    // skipped), and a fresh start.
+    struct AnalyticsEvent {
+        double time = 0;
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> params;
+    };
+    static std::vector<AnalyticsEvent> readAnalyticsLog();
+    static void clearAnalyticsLog();
     static std::string getDeviceIdPath();
     static const char* const SYSTEM_CA_BUNDLE;
 

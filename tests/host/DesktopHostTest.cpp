@@ -4,6 +4,9 @@
 
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -86,6 +89,22 @@ TEST_F(DesktopHostTest, AnalyticsEventsAreJsonLinesInTheWritableFolder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "dangling"}));  // in the order given
     EXPECT_STREQ(params["id"].GetString(), "7");
     EXPECT_EQ(std::string(params["title"].GetString()), u8"Say \"hi\"\n\\ 😀\x01");
+}
+
+TEST_F(DesktopHostTest, AnalyticsLogReadsBackAsEvents) {
+    CppUtil::logEvent("menu");
+    CppUtil::logEvent("projectopened", {{"id", "7"}, {"title", std::string(u8"Zoë\0😀", 10)}});
+    quibly_test::writeFile(DesktopHost::getAnalyticsLogPath(),
+                           quibly_test::readFile(DesktopHost::getAnalyticsLogPath()) + "torn {\"ev\n");
+    const std::vector<DesktopHost::AnalyticsEvent> events = DesktopHost::readAnalyticsLog();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "menu");
+    EXPECT_TRUE(events[0].params.empty());
+    EXPECT_EQ(events[1].name, "projectopened");
+    EXPECT_EQ(events[1].params, (std::vector<std::pair<std::string, std::string>>{
+                                    {"id", "7"}, {"title", std::string(u8"Zoë\0😀", 10)}}));
+    DesktopHost::clearAnalyticsLog();
+    EXPECT_TRUE(DesktopHost::readAnalyticsLog().empty());
 }
 
 TEST_F(DesktopHostTest, AnalyticsLinesFromManyThreadsStayWhole) {
@@ -229,6 +248,30 @@ TEST_F(DesktopHostTest, OnlyWebLinksAreOpenedAndSharingPrints) {
                                "openURL: not a web link, not opened: ",
                                u8"share: Cats 🐱 https://example.org/play?p=7",
                            }));
+}
+
+TEST_F(DesktopHostTest, WithADisplayLinksGoToTheOpenerAsOneArgument) {
+    // A stand-in opener on the PATH writes down the arguments it was given.
+    const std::string bin = folder + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    const std::string opener = bin + "/xdg-open";
+    quibly_test::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.args\"\n");
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    DesktopSettings settings;
+    settings.browser = true;
+    desktop.setSettings(settings);
+
+    const std::string link = "https://example.org/?q=$(touch x);rm -rf ~ 'a' \"b\" `c`";
+    CppUtil::openURL(link);
+    setenv("PATH", path.c_str(), 1);
+    std::string args;
+    for (int i = 0; i < 1000 && args.empty(); ++i) {  // the opener runs on its own
+        args = quibly_test::readFile(opener + ".args");
+        if (args.empty()) usleep(10000);
+    }
+    EXPECT_EQ(args, "1\n" + link + "\n");
 }
 
 struct SignInTarget : engine::Ref {
