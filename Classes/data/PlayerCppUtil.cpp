@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "data/QuiblyJniHelper.h"
-#include "engine/Log.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace data {
 
