@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/CairoCanvas.h"
 #include "engine/Log.h"
@@ -40,6 +45,46 @@ inline uint32_t modulate(uint32_t p, uint32_t mr, uint32_t mg, uint32_t mb, uint
     uint32_t b = ((p & 0xff) * mb) >> 8;
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
+
+#if defined(__SSE2__)
+// Bilinear sample of four texels, modulated, over the destination pixel,
+// with the four channels in 16-bit lanes.
+inline uint32_t blendBilinear(uint64_t topPair, uint64_t bottomPair, uint32_t wx, uint32_t wy, uint32_t dst, bool plain,
+                              uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i top = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(topPair)), zero);
+    __m128i bot = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(bottomPair)), zero);
+    __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                             _mm_mullo_epi16(bot, _mm_set1_epi16(short(wy)))),
+                               8);
+    short iwx = short(256 - wx), swx = short(wx);
+    __m128i m = _mm_mullo_epi16(v, _mm_set_epi16(swx, swx, swx, swx, iwx, iwx, iwx, iwx));
+    __m128i c = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+    if (!plain) {
+        c = _mm_srli_epi16(_mm_mullo_epi16(c, _mm_set_epi16(0, 0, 0, 0, short(ma), short(mr), short(mg), short(mb))),
+                           8);
+    }
+    int alpha = _mm_extract_epi16(c, 3);
+    if (alpha == 0) return dst;
+    if (alpha < 255) {
+        __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), zero);
+        __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(c, 0xff));
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(d, ia), _mm_set1_epi16(128));
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        c = _mm_add_epi16(c, t);
+    }
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+}
+#else
+inline uint32_t blendBilinear(uint64_t topPair, uint64_t bottomPair, uint32_t wx, uint32_t wy, uint32_t dst, bool plain,
+                              uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    uint32_t p00 = uint32_t(topPair), p10 = uint32_t(topPair >> 32);
+    uint32_t p01 = uint32_t(bottomPair), p11 = uint32_t(bottomPair >> 32);
+    uint32_t p = lerpPixel(lerpPixel(p00, p10, wx), lerpPixel(p01, p11, wx), wy);
+    if (!plain) p = modulate(p, mr, mg, mb, ma);
+    return over(p, dst);
+}
+#endif
 
 inline uint32_t premultipliedWord(const Color4F& c) {
     auto ch = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
@@ -259,16 +304,22 @@ void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Si
         for (int px = x0; px < x1; ++px, fx += stepX, fy += stepY) {
             int ix = fx >> 16, iy = fy >> 16;
             uint32_t wx = (uint32_t(fx) >> 8) & 0xff, wy = (uint32_t(fy) >> 8) & 0xff;
-            int xa = ix, xb = ix + 1, ya = iy, yb = iy + 1;
-            if (xa < rx0) xa = xb = rx0, wx = 0;
-            else if (xb > maxX) xb = maxX, xa = std::min(xa, maxX);
-            if (ya < ry0) ya = yb = ry0, wy = 0;
-            else if (yb > maxY) yb = maxY, ya = std::min(ya, maxY);
-            const uint32_t* r0 = src + std::size_t(ya) * srcStride;
-            const uint32_t* r1 = src + std::size_t(yb) * srcStride;
-            uint32_t p = lerpPixel(lerpPixel(r0[xa], r0[xb], wx), lerpPixel(r1[xa], r1[xb], wx), wy);
-            if (!plain) p = modulate(p, mr, mg, mb, ma);
-            out[px] = over(p, out[px]);
+            uint64_t top, bottom;  // two horizontally adjacent texels each, left one low
+            if (unsigned(ix - rx0) < unsigned(maxX - rx0) && unsigned(iy - ry0) < unsigned(maxY - ry0)) {
+                const uint32_t* r0 = src + std::size_t(iy) * srcStride + ix;
+                std::memcpy(&top, r0, 8);
+                std::memcpy(&bottom, r0 + srcStride, 8);
+            } else {
+                // At the rectangle's edge: clamp every sample into it.
+                int xa = std::clamp(ix, rx0, maxX), xb = std::clamp(ix + 1, rx0, maxX);
+                int ya = std::clamp(iy, ry0, maxY), yb = std::clamp(iy + 1, ry0, maxY);
+                const uint32_t* r0 = src + std::size_t(ya) * srcStride;
+                const uint32_t* r1 = src + std::size_t(yb) * srcStride;
+                top = r0[xa] | (uint64_t(r0[xb]) << 32);
+                bottom = r1[xa] | (uint64_t(r1[xb]) << 32);
+            }
+            if (((top | bottom) & 0xff000000ff000000ull) == 0) continue;  // all four transparent
+            out[px] = blendBilinear(top, bottom, wx, wy, out[px], plain, mr, mg, mb, ma);
         }
     }
     cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(target->nativeSurface()));

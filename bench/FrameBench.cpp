@@ -1,0 +1,76 @@
+// One frame of 200 textured 64 × 64 sprites, rotated and scaled, at
+// 1024 × 768, and a plain full-frame copy of the same size as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/Core.h"
+#include "engine/Director.h"
+#include "engine/HeadlessHost.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int WIDTH = 1024, HEIGHT = 768, SPRITES = 200, SIDE = 64;
+
+// A round, half-transparent-edged picture, like a typical costume.
+Texture* makeCostume() {
+    std::vector<uint8_t> rgba(SIDE * SIDE * 4);
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            uint8_t* p = &rgba[(y * SIDE + x) * 4];
+            int dx = x - SIDE / 2, dy = y - SIDE / 2;
+            int d2 = dx * dx + dy * dy;
+            p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 4), p[2] = 160;
+            p[3] = d2 < 28 * 28 ? 255 : d2 < 31 * 31 ? 128 : 0;
+        }
+    }
+    return Texture::createWithRGBA(rgba.data(), SIDE, SIDE);
+}
+
+void BM_Frame200Sprites(benchmark::State& state) {
+    Clock::instance().useVirtualTime();
+    HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    Texture* costume = makeCostume();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(0, WIDTH), y(0, HEIGHT), angle(0, 360), scale(0.5f, 1.5f);
+    for (int i = 0; i < SPRITES; ++i) {
+        Sprite* s = Sprite::createWithTexture(costume);
+        s->setPosition(x(rng), y(rng));
+        s->setRotation(angle(rng));
+        s->setScale(scale(rng));
+        scene->addChild(s);
+    }
+    host.step();
+    for (auto _ : state) {
+        host.step();
+        benchmark::ClobberMemory();
+    }
+    Director::instance().reset();
+    AutoreleasePool::current().clear();
+}
+BENCHMARK(BM_Frame200Sprites)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FullFrameCopy(benchmark::State& state) {
+    std::vector<uint32_t> src(WIDTH * HEIGHT, 0xff336699u), dst(WIDTH * HEIGHT);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
