@@ -32,19 +32,28 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
+// Marks an entry removed and stops its action, so that a sequence stepping
+// right now ends instead of running its later members.
+void ActionManager::drop(Entry& entry) {
+    if (entry.removed) return;
+    entry.removed = true;
+    RefPtr<Action> action = entry.action;
+    action->stop();
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (Element* e : m_elements)
-        for (auto& entry : e->actions)
-            if (entry.action.get() == action) entry.removed = true;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        for (size_t k = 0; k < m_elements[i]->actions.size(); ++k)
+            if (m_elements[i]->actions[k].action.get() == action) drop(m_elements[i]->actions[k]);
     compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (Element* e = find(target)) {
-        for (auto& entry : e->actions) {
-            if (!entry.removed && entry.action->getTag() == tag) {
-                entry.removed = true;
+        for (size_t k = 0; k < e->actions.size(); ++k) {
+            if (!e->actions[k].removed && e->actions[k].action->getTag() == tag) {
+                drop(e->actions[k]);
                 break;  // the first with that tag
             }
         }
@@ -54,13 +63,13 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (Element* e = find(target))
-        for (auto& entry : e->actions) entry.removed = true;
+        for (size_t k = 0; k < e->actions.size(); ++k) drop(e->actions[k]);
     compact();
 }
 
 void ActionManager::removeAllActions() {
-    for (Element* e : m_elements)
-        for (auto& entry : e->actions) entry.removed = true;
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        for (size_t k = 0; k < m_elements[i]->actions.size(); ++k) drop(m_elements[i]->actions[k]);
     compact();
 }
 

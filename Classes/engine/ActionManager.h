@@ -47,6 +47,7 @@ private:
     };
 
     Element* find(const Node* target) const;
+    void drop(Entry& entry);
     void compact();
 
     std::vector<Element*> m_elements;  // owned, in order of first action

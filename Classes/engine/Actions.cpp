@@ -196,6 +196,7 @@ void Sequence::advanceTo(double elapsed) {
         double local = elapsed - start;
         if (local + TIME_EPSILON >= d) {
             a->update(1);
+            if (!m_target) return;  // the member ended the sequence (stopped, removed its node)
             a->stop();
             ++m_current;
             m_currentStarted = false;
@@ -252,11 +253,13 @@ void Spawn::advanceTo(double elapsed) {
         double d = a->getDuration();
         if (elapsed + TIME_EPSILON >= d) {
             a->update(1);
+            if (!m_target) return;
             a->stop();
             m_finished[i] = true;
         } else {
             a->update(static_cast<float>(elapsed / d));
         }
+        if (!m_target) return;
     }
 }
 
@@ -294,7 +297,7 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     m_inner->step(dt);
-    if (!m_inner->isDone()) return;
+    if (!m_target || !m_inner->isDone()) return;
     // Carry the overshoot into the next round so that rounds keep exact time.
     double over = m_inner->getElapsed() - m_inner->getDuration();
     m_inner->stop();
