@@ -1,0 +1,384 @@
+#include "runtime/Block.h"
+
+#include <cstring>
+
+#include "engine/Boxed.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Runtime.h"
+#include "runtime/Utils.h"
+
+namespace runtime {
+
+namespace {
+bool s_inPuzzleContext = false;
+
+template <class T>
+void assignOwned(T*& field, T* value) {
+    if (value) value->retain();
+    if (field) field->release();
+    field = value;
+}
+}  // namespace
+
+const StepInfo Block::NO_STEP = {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
+
+// ---------------------------------------------------------------- Block
+
+Block* Block::create() { return engine::make<Block>(); }
+Block* Block::create(const char* stepName) { return engine::make<Block>(stepName); }
+
+bool Block::init() {
+    m_createdInPuzzle = s_inPuzzleContext;
+    return true;
+}
+
+bool Block::init(const char* stepName) {
+    m_createdInPuzzle = s_inPuzzleContext;
+    installStep(stepName, false, true);
+    return true;
+}
+
+Block::~Block() {
+    if (m_label) m_label->release();
+    for (Block* c : m_containers) if (c) c->release();
+    for (Label* l : m_containerLabels) if (l) l->release();
+    if (m_next) m_next->release();
+    if (m_attrs) m_attrs->release();
+}
+
+void Block::installStep(const char* stepName, bool parseTemplate, bool makeContainers) {
+    const StepInfo* row = stepName ? findStepByFunc(stepName) : nullptr;
+    if (!row) return;
+    m_stepInfo = row;
+    m_stepFunction = row->function;
+    if (parseTemplate) {
+        static_cast<Label*>(this)->parseLabel(row->labelTemplate);
+    } else {
+        Label* label = Label::create();
+        label->parseLabel(row->labelTemplate);
+        setLabel(label);
+    }
+    if (makeContainers) setNumContainers(static_cast<int>(row->containerCount));
+}
+
+void Block::setLabel(Label* label) { assignOwned(m_label, label); }
+
+void Block::setNumContainers(int n) {
+    for (Block* c : m_containers) if (c) c->release();
+    m_containers.assign(n > 0 ? static_cast<std::size_t>(n) : 0, nullptr);
+}
+
+Block* Block::getContainerAt(int i) const {
+    return i >= 0 && i < getNumContainers() ? m_containers[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void Block::setContainerAt(int i, Block* block) {
+    if (i < 0 || i >= getNumContainers()) return;
+    assignOwned(m_containers[static_cast<std::size_t>(i)], block);
+}
+
+void Block::addContainer(Block* block) {
+    if (block) block->retain();
+    m_containers.push_back(block);
+}
+
+void Block::removeContainerAt(int i) {
+    if (i < 0 || i >= getNumContainers()) return;
+    Block* old = m_containers[static_cast<std::size_t>(i)];
+    m_containers.erase(m_containers.begin() + i);
+    if (old) old->release();
+}
+
+void Block::setNumContainerLabels(int n) {
+    for (Label* l : m_containerLabels) if (l) l->release();
+    m_containerLabels.assign(n > 0 ? static_cast<std::size_t>(n) : 0, nullptr);
+}
+
+Label* Block::getContainerLabelAt(int i) const {
+    return i >= 0 && i < getNumContainerLabels() ? m_containerLabels[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void Block::setContainerLabelAt(int i, Label* label) {
+    if (i < 0 || i >= getNumContainerLabels()) return;
+    assignOwned(m_containerLabels[static_cast<std::size_t>(i)], label);
+}
+
+void Block::addContainerLabel(Label* label) {
+    if (label) label->retain();
+    m_containerLabels.push_back(label);
+}
+
+void Block::setNext(Block* next) { assignOwned(m_next, next); }
+
+bool Block::visitBlock(BlockVisitor* visitor) {
+    for (Block* b = this; b; b = b->m_next) {
+        if (visitor->visit(b)) return true;
+        if (b->m_label && b->m_label->visitBlock(visitor)) return true;
+        for (Block* c : b->m_containers) {
+            if (c && c->visitBlock(visitor)) return true;
+        }
+        for (Label* l : b->m_containerLabels) {
+            if (l && l->visitBlock(visitor)) return true;
+        }
+    }
+    return false;
+}
+
+Block* Block::findBlock(int id) {
+    struct Finder : BlockVisitor {
+        int id;
+        Block* found = nullptr;
+        bool visit(Block* block) override {
+            if (block->getWebId() != id) return false;
+            found = block;
+            return true;
+        }
+    } finder;
+    finder.id = id;
+    visitBlock(&finder);
+    return finder.found;
+}
+
+engine::Dictionary* Block::getAttrs() {
+    if (!m_attrs) {
+        m_attrs = engine::Dictionary::create();
+        m_attrs->retain();
+    }
+    return m_attrs;
+}
+
+int Block::setIntAttr(const char* key, int value) {
+    getAttrs()->setObject(engine::Integer::create(value), key);
+    return value;
+}
+
+int Block::getIntAttr(const char* key, int defaultValue) const {
+    if (!m_attrs) return defaultValue;
+    auto* v = dynamic_cast<engine::Integer*>(m_attrs->objectForKey(key));
+    return v ? static_cast<int>(v->getValue()) : defaultValue;
+}
+
+void Block::setWidth(int width) { setIntAttr("width", width); }
+int Block::getWidth(int defaultValue) const { return getIntAttr("width", defaultValue); }
+void Block::setHeight(int height) { setIntAttr("height", height); }
+int Block::getHeight(int defaultValue) const { return getIntAttr("height", defaultValue); }
+
+void Block::copyBlockFieldsTo(Block* copy) const {
+    copy->m_name = m_name;
+    copy->m_customLabel = m_customLabel;
+    copy->m_uiX = m_uiX;
+    copy->m_uiY = m_uiY;
+    copy->m_uiLocked = m_uiLocked;
+    copy->m_uiHidden = m_uiHidden;
+    copy->m_uiMarked = m_uiMarked;
+    copy->m_categoryOverride = m_categoryOverride;
+    copy->m_createdInPuzzle = m_createdInPuzzle;
+}
+
+void Block::cloneChildrenInto(Block* copy) const {
+    copy->setNumContainers(getNumContainers());
+    for (int i = 0; i < getNumContainers(); ++i) {
+        Block* c = m_containers[static_cast<std::size_t>(i)];
+        copy->setContainerAt(i, c ? c->clone() : nullptr);
+    }
+    for (Label* l : m_containerLabels) {
+        copy->addContainerLabel(l ? static_cast<Label*>(l->clone()) : nullptr);
+    }
+}
+
+Block* Block::clone() {
+    Block* copy = m_stepInfo->stepName ? Block::create(m_stepInfo->stepName) : Block::create();
+    copyBlockFieldsTo(copy);
+    copy->setLabel(m_label ? static_cast<Label*>(m_label->clone()) : nullptr);
+    cloneChildrenInto(copy);
+    if (m_attrs) {
+        engine::Dictionary* attrs = copy->getAttrs();
+        for (const auto& entry : *m_attrs) {
+            if (auto* i = dynamic_cast<engine::Integer*>(entry.second)) {
+                attrs->setObject(engine::Integer::create(i->getValue()), entry.first);
+            } else if (auto* v = dynamic_cast<BlockValue*>(entry.second)) {
+                attrs->setObject(v->makeCopy(), entry.first);
+            } else {
+                attrs->setObject(entry.second, entry.first);
+            }
+        }
+    }
+    if (m_next) copy->setNext(m_next->clone());
+    return copy;
+}
+
+// ---------------------------------------------------------------- Label
+
+Label* Label::create() { return engine::make<Label>(); }
+Label* Label::create(BlockValue* value) { return engine::make<Label>(value); }
+Label* Label::create(const char* stepName) { return engine::make<Label>(stepName); }
+Label* Label::create(const char* stepName, const char* type, const char* labelText) {
+    return engine::make<Label>(stepName, type, labelText);
+}
+
+bool Label::init() {
+    Block::init();
+    m_blockType = BLOCK_TYPE_LABEL;
+    assignOwned(m_value, BlockValue::getNil());
+    return true;
+}
+
+bool Label::init(BlockValue* value) {
+    Block::init();
+    m_blockType = BLOCK_TYPE_LITERAL;
+    assignOwned(m_value, value ? value : BlockValue::getNil());
+    return true;
+}
+
+bool Label::init(const char* stepName) {
+    init();
+    installStep(stepName, true, false);
+    return true;
+}
+
+bool Label::init(const char* stepName, const char* type, const char* labelText) {
+    init();
+    m_labelText = labelText ? labelText : "";
+    const StepInfo* row = stepName ? findStepByFunc(stepName) : nullptr;
+    if (row) {
+        m_stepInfo = row;
+        m_stepFunction = row->function;
+    }
+    if (stepName && type && labelText && std::strcmp(stepName, "nop") == 0 && std::strcmp(type, "wrapper") == 0) {
+        parseLabel(labelText);
+    }
+    return true;
+}
+
+Label::~Label() {
+    if (m_value) m_value->release();
+    if (m_native) m_native->release();
+}
+
+void Label::setValue(BlockValue* value) {
+    assignOwned(m_value, value ? value : BlockValue::getNil());
+    assignOwned(m_native, static_cast<BlockValue*>(nullptr));
+}
+
+BlockValue* Label::getNativeValue() {
+    if (m_native) {
+        // A normalised number is a value of its own; should something have
+        // turned it into another kind (an object, say), normalise afresh.
+        uint32_t kind = m_native->getType();
+        if (m_native == m_value || m_native->isSharedConstant() || kind == BlockValue::TYPE_INTEGER ||
+            kind == BlockValue::TYPE_DOUBLE) {
+            return m_native;
+        }
+    }
+    assignOwned(m_native, Utils::valueToNative(m_value));
+    return m_native;
+}
+
+void Label::setNumSockets(int n) {
+    setNumContainers(n);
+    for (int i = 0; i < n; ++i) setSocketAt(i, nullptr);
+}
+
+void Label::setSocketAt(int i, Label* socket) {
+    if (i < 0 || i >= getNumContainers()) return;
+    setContainerAt(i, socket ? socket : Label::create(BlockValue::createString("")));
+}
+
+void Label::addSocketAt(int i) {
+    if (i < 0) i = 0;
+    if (i > getNumContainers()) i = getNumContainers();
+    Label* socket = Label::create(BlockValue::createString(""));
+    socket->retain();
+    m_containers.insert(m_containers.begin() + i, socket);
+}
+
+void Label::removeSocketAt(int i) { removeContainerAt(i); }
+
+void Label::cloneSocketsForFunction(Label* definition) {
+    int n = definition ? definition->getNumSockets() : 0;
+    setNumContainers(n);
+    for (int i = 0; i < n; ++i) {
+        Label* def = definition->getSocketAt(i);
+        setContainerAt(i, Label::create(BlockValue::createString(def ? def->getName() : std::string())));
+    }
+}
+
+void Label::parseLabel(const char* labelTemplate) {
+    if (!labelTemplate) return;
+    std::vector<Label*> sockets;
+    for (const char* p = labelTemplate; *p; ++p) {
+        if (*p != '{') continue;
+        const char* close = std::strchr(p, '}');
+        if (!close) break;
+        std::string marker(p + 1, close);
+        p = close;
+        std::string kind = marker.substr(0, marker.find(':'));
+        bool hasArg = kind.size() < marker.size();
+        std::string rest = hasArg ? marker.substr(kind.size() + 1) : std::string();
+        BlockValue* value = nullptr;
+        if (kind == "varargs" || kind == "image") {
+            continue;
+        } else if (kind == "choice" && hasArg) {
+            std::size_t colon = rest.find(':');
+            if (colon != std::string::npos) {
+                value = BlockValue::createString(rest.substr(colon + 1));
+            } else {
+                const std::vector<std::string>* options = findOptionList(rest);
+                value = BlockValue::createString(options && !options->empty() ? options->front() : std::string());
+            }
+        } else if (hasArg) {
+            value = BlockValue::createString(rest);
+        } else if (kind == "number") {
+            value = BlockValue::createDouble(0);
+        } else if (kind == "boolean") {
+            value = BlockValue::getTrue();
+        } else {
+            value = BlockValue::createString("");
+        }
+        sockets.push_back(Label::create(value));
+    }
+    if (sockets.empty()) return;
+    setNumContainers(static_cast<int>(sockets.size()));
+    for (std::size_t i = 0; i < sockets.size(); ++i) setContainerAt(static_cast<int>(i), sockets[i]);
+}
+
+Block* Label::clone() {
+    Label* copy;
+    if (m_blockType == BLOCK_TYPE_LITERAL) {
+        copy = Label::create(m_value);
+    } else {
+        const char* stepName = m_stepInfo->stepName;
+        if (!m_labelText.empty()) {
+            copy = Label::create(stepName, "wrapper", m_labelText.c_str());
+        } else if (m_stepFunction) {
+            copy = Label::create(stepName);
+        } else {
+            copy = Label::create();
+        }
+        copy->m_name = m_name;
+        copy->m_customLabel = m_customLabel;
+        cloneChildrenInto(copy);
+    }
+    copy->m_uiLocked = m_uiLocked;
+    copy->m_uiHidden = m_uiHidden;
+    copy->m_uiMarked = m_uiMarked;
+    return copy;
+}
+
+// ---------------------------------------------------------------- visitors
+
+bool MaxIdBlockVisitor::visit(Block* block) {
+    if (block->getWebId() > m_maxId) m_maxId = block->getWebId();
+    return false;
+}
+
+bool AssignIdBlockVisitor::visit(Block* block) {
+    if (block->getWebId() < 0) block->setWebId(m_runtime->getNextBlockId());
+    return false;
+}
+
+CreateBlocksInPuzzleContext::CreateBlocksInPuzzleContext() { s_inPuzzleContext = true; }
+CreateBlocksInPuzzleContext::~CreateBlocksInPuzzleContext() { s_inPuzzleContext = false; }
+bool CreateBlocksInPuzzleContext::isInPuzzleContext() { return s_inPuzzleContext; }
+
+}  // namespace runtime

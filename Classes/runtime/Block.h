@@ -1,0 +1,224 @@
+#pragma once
+// Block trees: a Block is one command or hat of a script; a Label holds a
+// block's argument sockets, and each socket is itself a Label, either a
+// literal value or a nested reporter. A block resolves its step-table row
+// when it is made.
+
+#include <string>
+#include <vector>
+
+#include "engine/Dictionary.h"
+#include "engine/Ref.h"
+#include "runtime/StepTable.h"
+
+namespace runtime {
+
+class BlockValue;
+class Label;
+
+class BlockVisitor {
+public:
+    virtual ~BlockVisitor() = default;
+    // True stops the visit.
+    virtual bool visit(class Block* block) { (void)block; return false; }
+};
+
+class Block : public engine::Ref {
+public:
+    enum : int { BLOCK_TYPE_BLOCK = 0, BLOCK_TYPE_LABEL = 1, BLOCK_TYPE_LITERAL = 2 };
+
+    static Block* create();
+    static Block* create(const char* stepName);
+    bool init();
+    bool init(const char* stepName);
+    ~Block() override;
+
+    virtual int getBlockType() const { return m_blockType; }
+    // Copies the block, its label, containers and the whole stack below it.
+    virtual Block* clone();
+
+    Label* getLabel() const { return m_label; }
+    void setLabel(Label* label);
+
+    // The row of the step table; an all-zero row when the step was not found.
+    const StepInfo* getStepInfo() const { return m_stepInfo; }
+    StepFunction getScriptFunc() const { return m_stepFunction; }
+    bool isHat() const { return m_stepInfo->isHat(); }
+
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
+    const std::string& getCustomLabel() const { return m_customLabel; }
+    void setCustomLabel(const std::string& label) { m_customLabel = label; }
+    const std::string& getAnnotation() const { return m_annotation; }
+    void setAnnotation(const std::string& annotation) { m_annotation = annotation; }
+    void setAnnotation(const char* annotation) { m_annotation.assign(annotation); }
+    const std::string& getCategoryOverride() const { return m_categoryOverride; }
+    void setCategoryOverride(const std::string& category) { m_categoryOverride = category; }
+
+    // Containers: the first block of each C-shaped body (none when empty).
+    // For a Label the same array holds the sockets.
+    int getNumContainers() const { return static_cast<int>(m_containers.size()); }
+    void setNumContainers(int n);  // drops all, makes n empty ones
+    Block* getContainerAt(int i) const;
+    void setContainerAt(int i, Block* block);  // ignored outside the range
+    void addContainer(Block* block);
+    void removeContainerAt(int i);
+
+    int getNumContainerLabels() const { return static_cast<int>(m_containerLabels.size()); }
+    void setNumContainerLabels(int n);
+    Label* getContainerLabelAt(int i) const;
+    void setContainerLabelAt(int i, Label* label);
+    void addContainerLabel(Label* label);
+
+    Block* getNext() const { return m_next; }
+    void setNext(Block* next);
+
+    int getUiX() const { return m_uiX; }
+    void setUiX(int x) { m_uiX = x; }
+    int getUiY() const { return m_uiY; }
+    void setUiY(int y) { m_uiY = y; }
+    bool isUiHidden() const { return m_uiHidden; }
+    void setUiHidden(bool b) { m_uiHidden = b; }
+    bool isUiMarked() const { return m_uiMarked; }
+    void setUiMarked(bool b) { m_uiMarked = b; }
+    bool isUiLocked() const { return m_uiLocked; }
+    void setUiLocked(bool b) { m_uiLocked = b; }
+    bool isCreatedInPuzzle() const { return m_createdInPuzzle; }
+    void setCreatedInPuzzle(bool b) { m_createdInPuzzle = b; }
+
+    int getWebId() const { return m_webId; }
+    void setWebId(int id) { m_webId = id; }
+    bool hasWebId() const { return m_webId != -1; }
+
+    // Visits this block and its next chain: each block, then its label's tree,
+    // its containers' trees and its container labels' trees. Stops as soon as
+    // a visit answers true, and answers whether it stopped.
+    bool visitBlock(BlockVisitor* visitor);
+    // The first block with that webId in visiting order, or none.
+    Block* findBlock(int id);
+
+    // Integer attributes of comment blocks ("width", "height").
+    engine::Dictionary* getAttrs();
+    void setWidth(int width);
+    int getWidth(int defaultValue) const;
+    void setHeight(int height);
+    int getHeight(int defaultValue) const;
+
+    // The sockets as step arguments (a view, no copy).
+    StepArgs socketArgs() const { return StepArgs(m_containers.data(), m_containers.size()); }
+
+protected:
+    // Finds and installs the row (function, template sockets, containers).
+    void installStep(const char* stepName, bool parseTemplate, bool makeContainers);
+    void copyBlockFieldsTo(Block* copy) const;
+    void cloneChildrenInto(Block* copy) const;
+    int setIntAttr(const char* key, int value);
+    int getIntAttr(const char* key, int defaultValue) const;
+
+    int m_blockType = BLOCK_TYPE_BLOCK;
+    static const StepInfo NO_STEP;  // the all-zero row of blocks whose step was not found
+    const StepInfo* m_stepInfo = &NO_STEP;
+    StepFunction m_stepFunction = nullptr;
+    Label* m_label = nullptr;                // owned
+    std::string m_customLabel;
+    std::string m_name;
+    std::vector<Block*> m_containers;        // owned; none for an empty container
+    std::vector<Label*> m_containerLabels;   // owned
+    Block* m_next = nullptr;                 // owned
+    std::string m_annotation;
+    std::string m_categoryOverride;
+    int m_uiX = 0;
+    int m_uiY = 0;
+    bool m_uiHidden = false;
+    bool m_uiMarked = false;
+    bool m_uiLocked = false;
+    bool m_createdInPuzzle = false;
+    int m_webId = -1;
+    engine::Dictionary* m_attrs = nullptr;   // owned, made on first use
+
+    friend class Label;
+};
+
+class Label : public Block {
+public:
+    static Label* create();                       // type 1, no row
+    static Label* create(BlockValue* value);      // literal
+    static Label* create(const char* stepName);   // type 1 with the row and its template's sockets
+    static Label* create(const char* stepName, const char* type, const char* labelText);
+    bool init();
+    bool init(BlockValue* value);
+    bool init(const char* stepName);
+    bool init(const char* stepName, const char* type, const char* labelText);
+    ~Label() override;
+
+    Block* clone() override;
+
+    BlockValue* getValue() const { return m_value; }
+    // Replaces the literal's value. Literal values are shared between clones
+    // and read through a cached normal form, so change them only here.
+    void setValue(BlockValue* value);
+    // The literal's value as the evaluator sees it (Utils::valueToNative),
+    // worked out on first use and kept, so evaluating a literal allocates
+    // nothing.
+    BlockValue* getNativeValue();
+    const std::string& getLabelText() const { return m_labelText; }
+
+    int getNumSockets() const { return getNumContainers(); }
+    Label* getSocketAt(int i) const { return static_cast<Label*>(getContainerAt(i)); }
+    void setNumSockets(int n);
+    // None stores a new empty-string literal.
+    void setSocketAt(int i, Label* socket);
+    void addSocketAt(int i);     // a new empty-string literal at i
+    void removeSocketAt(int i);
+    // One literal socket per socket of the definition, holding its name.
+    void cloneSocketsForFunction(Label* definition);
+
+    // Gives the label the sockets of a template (see the template language);
+    // a template without sockets leaves the sockets alone.
+    void parseLabel(const char* labelTemplate);
+
+private:
+    BlockValue* m_value = nullptr;   // owned; the shared nil for type 1
+    BlockValue* m_native = nullptr;  // owned; cached normal form of m_value
+    std::string m_labelText;
+};
+
+inline Label* StepArgs::operator[](std::size_t index) const {
+    return index < m_count ? static_cast<Label*>(m_items[index]) : nullptr;
+}
+
+// Keeps the largest webId seen.
+class MaxIdBlockVisitor : public BlockVisitor {
+public:
+    bool visit(Block* block) override;
+    int getMaxId() const { return m_maxId; }
+private:
+    int m_maxId = -100;
+};
+
+class Runtime;
+// Gives every block without an id (negative webId) the runtime's next id.
+class AssignIdBlockVisitor : public BlockVisitor {
+public:
+    explicit AssignIdBlockVisitor(Runtime* runtime) : m_runtime(runtime) {}
+    bool visit(Block* block) override;
+private:
+    Runtime* m_runtime;
+};
+
+class ClearIdBlockVisitor : public BlockVisitor {
+public:
+    bool visit(Block* block) override { block->setWebId(-1); return false; }
+};
+
+// While one exists, new blocks are marked as made in a puzzle.
+class CreateBlocksInPuzzleContext {
+public:
+    CreateBlocksInPuzzleContext();
+    ~CreateBlocksInPuzzleContext();
+    CreateBlocksInPuzzleContext(const CreateBlocksInPuzzleContext&) = delete;
+    CreateBlocksInPuzzleContext& operator=(const CreateBlocksInPuzzleContext&) = delete;
+    static bool isInPuzzleContext();
+};
+
+}  // namespace runtime

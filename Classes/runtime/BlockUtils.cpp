@@ -1,0 +1,136 @@
+#include "runtime/BlockUtils.h"
+
+#include <algorithm>
+
+#include "runtime/BlockValue.h"
+#include "runtime/Script.h"
+#include "runtime/Sprite.h"
+#include "runtime/Utils.h"
+
+namespace runtime {
+
+BlockValue* const BlockUtils::BLOCK_WAITING = BlockValue::createSharedConstant(true);
+
+int BlockUtils::evalIntArg(Script* script, const StepArgs& args, int i) {
+    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getInteger();
+}
+
+std::string BlockUtils::evalStringArg(Script* script, const StepArgs& args, int i) {
+    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getStdString();
+}
+
+double BlockUtils::evalDoubleArg(Script* script, const StepArgs& args, int i) {
+    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getDouble();
+}
+
+bool BlockUtils::evalBoolArg(Script* script, const StepArgs& args, int i) {
+    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getBoolean();
+}
+
+bool WaitCondition::init(double ms) {
+    m_deadline = Utils::now() + ms;
+    return true;
+}
+
+bool WaitCondition::isSatisfied() const { return Utils::now() >= m_deadline; }
+
+bool WaitAndSettleCondition::init(double seconds, double settleMs) {
+    m_deadline = Utils::now() + seconds * 1000 + settleMs;
+    m_settle = settleMs;
+    return true;
+}
+
+int WaitAndSettleCondition::getState() {
+    double now = Utils::now();
+    if (now >= m_deadline) return 3;
+    if (now < m_deadline - m_settle) return 0;
+    if (!m_settling) {
+        m_settling = true;
+        return 1;
+    }
+    return 2;
+}
+
+BlockValue* simpleBlockWaitUnchecked(Script* script, const StepArgs& args, const std::function<void()>& start,
+                                     const std::function<bool()>& isDone) {
+    (void)args;
+    script->setYield(true);
+    if (!script->getData()) {
+        script->setData(engine::Dictionary::create());
+        if (start) start();
+    } else if (!isDone || isDone()) {
+        return nullptr;
+    }
+    script->setSkipArgCompute(true);
+    return BlockUtils::BLOCK_WAITING;
+}
+
+static BlockValue* waitOnSocket(Script* script, const StepArgs& args, std::size_t socket,
+                                const std::function<void(BlockValue*)>& start,
+                                const std::function<double(BlockValue*)>& durationMs,
+                                const std::function<void()>& onDone) {
+    script->setYield(true);
+    if (!script->getData()) {
+        BlockValue* value = script->evaluateExpression(args[socket]);
+        if (start) start(value);
+        script->setData(WaitCondition::create(durationMs ? durationMs(value) : 0));
+    } else if (static_cast<WaitCondition*>(script->getData())->isSatisfied()) {
+        if (onDone) onDone();
+        return nullptr;
+    }
+    script->setSkipArgCompute(true);
+    return BlockUtils::BLOCK_WAITING;
+}
+
+BlockValue* blockWaitUnchecked(Script* script, const StepArgs& args, const std::function<void(BlockValue*)>& start,
+                               const std::function<double(BlockValue*)>& durationMs,
+                               const std::function<void()>& onDone) {
+    return waitOnSocket(script, args, 0, start, durationMs, onDone);
+}
+
+BlockValue* blockWait2Unchecked(Script* script, const StepArgs& args, const std::function<void(BlockValue*)>& start,
+                                const std::function<double(BlockValue*)>& durationMs,
+                                const std::function<void()>& onDone) {
+    return waitOnSocket(script, args, 1, start, durationMs, onDone);
+}
+
+BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, const std::function<void(int)>& command) {
+    script->setYield(true);
+    if (!script->getData()) {
+        double seconds = script->evaluateExpression(args[0])->getDouble();
+        if (!(seconds > 0)) return nullptr;
+        int speed = 50;
+        if (Sprite* actor = script->getSprite()) {
+            if (auto* v = actor->getVariables()->get<BlockValue>("hardware_drone_speed")) speed = v->getInteger();
+        }
+        speed = std::max(0, std::min(100, speed));
+        if (command) command(speed);
+        script->setData(WaitAndSettleCondition::create(seconds, 1000));
+    } else if (static_cast<WaitAndSettleCondition*>(script->getData())->getState() == 3) {
+        return nullptr;
+    }
+    script->setSkipArgCompute(true);
+    return BlockUtils::BLOCK_WAITING;
+}
+
+// The device helper refuses every device, so the checked forms finish at once.
+static const BlockUtils s_deviceCheck("device");
+
+BlockValue* simpleBlockWait(Script* script, const StepArgs& args, const std::function<void()>& start,
+                            const std::function<bool()>& isDone) {
+    if (s_deviceCheck.unsupported(script)) return nullptr;
+    return simpleBlockWaitUnchecked(script, args, start, isDone);
+}
+
+BlockValue* blockWait(Script* script, const StepArgs& args, const std::function<void(BlockValue*)>& start,
+                      const std::function<double(BlockValue*)>& durationMs, const std::function<void()>& onDone) {
+    if (s_deviceCheck.unsupported(script)) return nullptr;
+    return blockWaitUnchecked(script, args, start, durationMs, onDone);
+}
+
+BlockValue* blockWaitAndSettle(Script* script, const StepArgs& args, const std::function<void(int)>& command) {
+    if (s_deviceCheck.unsupported(script)) return nullptr;
+    return blockWaitAndSettleUnchecked(script, args, command);
+}
+
+}  // namespace runtime

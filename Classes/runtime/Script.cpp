@@ -1,0 +1,179 @@
+#include "runtime/Script.h"
+
+#include <cstdint>
+
+#include "runtime/Utils.h"
+
+namespace runtime {
+
+namespace {
+Sprite* s_editingSprite = nullptr;  // not owned: the editor clears it before the actor goes
+int s_showExecutionDelay = 300;
+}  // namespace
+
+bool Script::init(Sprite* sprite, Block* top) {
+    m_sprite = sprite;
+    m_homeSprite = sprite;
+    m_scriptBlock = top;
+    m_currentBlock = getStartBlock();
+    m_fnArgs = engine::Dictionary::create();
+    m_scriptVars = engine::Dictionary::create();
+    return true;
+}
+
+Script::~Script() = default;
+
+Block* Script::getStartBlock() const {
+    Block* top = m_scriptBlock;
+    if (!top) return nullptr;
+    return top->isHat() ? top : top->getNext();
+}
+
+void Script::setSprite(Sprite* sprite) { m_sprite = sprite; }
+
+BlockValue* Script::getReturnValue() const { return m_returnValue; }
+void Script::setReturnValue(BlockValue* value) { m_returnValue = value; }
+
+void Script::reset() {
+    m_sprite = m_homeSprite;
+    emptyStack();
+    m_fnArgs->removeAllObjects();
+    m_scriptVars->removeAllObjects();
+    m_data = nullptr;
+    m_dialogResponse.clear();
+    m_blockName.clear();
+    m_receivedValue.clear();
+    m_messageSource.clear();
+    m_lastClonedActor.clear();
+    m_currentBlock = getStartBlock();
+    m_executedBlock = nullptr;
+    m_running = false;
+    m_yield = false;
+    m_requestBlocking = false;
+    m_drawEvent = false;
+    m_pauseDeadline = 0;
+}
+
+void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute) {
+    engine::RefPtr<State> state;
+    if (m_freeStates.empty()) {
+        state = State::create();
+    } else {
+        state = std::move(m_freeStates.back());
+        m_freeStates.pop_back();
+    }
+    state->m_sprite = m_sprite;
+    state->m_containerType = type;
+    state->m_nextBlock = next;
+    state->m_skipArgCompute = skipArgCompute;
+    state->m_args = m_fnArgs;
+    state->m_scriptVars = m_scriptVars;
+    state->m_userData = userData;
+    m_stack.push_back(std::move(state));
+    m_indent.append(4, ' ');
+}
+
+ContainerType Script::popState() {
+    if (m_stack.empty()) return CONTAINER_NONE;
+    engine::RefPtr<State> state = std::move(m_stack.back());
+    m_stack.pop_back();
+    if (m_indent.size() >= 4) m_indent.resize(m_indent.size() - 4);
+    m_sprite = std::move(state->m_sprite);
+    m_currentBlock = std::move(state->m_nextBlock);
+    m_skipArgCompute = state->m_skipArgCompute;
+    m_fnArgs = std::move(state->m_args);
+    m_scriptVars = std::move(state->m_scriptVars);
+    m_data = std::move(state->m_userData);
+    ContainerType type = state->m_containerType;
+    m_freeStates.push_back(std::move(state));
+    return type;
+}
+
+void Script::emptyStack() {
+    while (!m_stack.empty()) {
+        engine::RefPtr<State> state = std::move(m_stack.back());
+        m_stack.pop_back();
+        state->m_sprite = nullptr;
+        state->m_nextBlock = nullptr;
+        state->m_args = nullptr;
+        state->m_scriptVars = nullptr;
+        state->m_userData = nullptr;
+        m_freeStates.push_back(std::move(state));
+    }
+    m_indent.clear();
+}
+
+bool Script::invokeStep() {
+    if (pauseForDebugger()) {
+        m_yield = true;
+        return true;
+    }
+    Block* block = m_currentBlock;
+    if (!block) return false;
+
+    Block* argLabel = block->getBlockType() != Block::BLOCK_TYPE_BLOCK ? block : block->getLabel();
+    StepArgs args;
+    if (!m_skipArgCompute && argLabel) args = argLabel->socketArgs();
+
+    StepFunction step = block->getScriptFunc();
+    if (!step) {
+        m_yield = true;
+        m_currentBlock = block->getNext();
+        return false;
+    }
+    m_executedBlock = block;
+    if (!step(this, args)) {
+        m_skipArgCompute = false;
+        m_data = nullptr;
+        if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();
+    }
+    while (!m_currentBlock && m_running && !m_stack.empty()) {
+        ContainerType type = popState();
+        if (type == CONTAINER_LOOP) {
+            m_yield = true;
+        } else if (type == CONTAINER_FUNCTION && m_data) {
+            m_data = nullptr;
+        }
+    }
+    if (!m_currentBlock) {
+        m_running = false;
+        return false;
+    }
+    return true;
+}
+
+BlockValue* Script::evaluateExpression(Label* socket) {
+    if (!socket) return BlockValue::getNil();
+    if (socket->getBlockType() != Block::BLOCK_TYPE_LABEL) return socket->getNativeValue();
+    StepFunction step = socket->getScriptFunc();
+    if (!step) return BlockValue::getNil();
+
+    StepArgs args = socket->socketArgs();
+    engine::RefPtr<Block> previous = std::move(m_currentBlock);
+    m_currentBlock = socket;
+    m_blockName = socket->getName();
+    BlockValue* result = step(this, args);
+    m_blockName.clear();
+    m_currentBlock = std::move(previous);
+    return result;
+}
+
+bool Script::pauseForDebugger() {
+    if (!s_editingSprite || m_sprite.get() != s_editingSprite) return false;
+    if (!m_currentBlock || m_currentBlock->isUiHidden() || s_showExecutionDelay < 1) return false;
+    unsigned now31 = static_cast<unsigned>(static_cast<int64_t>(Utils::now()) & 0x7fffffff);
+    if (m_pauseDeadline == 0) {
+        m_pauseDeadline = now31 + static_cast<unsigned>(s_showExecutionDelay);
+        return true;
+    }
+    if (now31 <= m_pauseDeadline) return true;
+    m_pauseDeadline = 0;
+    return false;
+}
+
+void Script::setEditingSprite(Sprite* sprite) { s_editingSprite = sprite; }
+Sprite* Script::getEditingSprite() { return s_editingSprite; }
+void Script::setShowExecutionDelay(int ms) { s_showExecutionDelay = ms < 0 ? 300 : ms; }
+int Script::getShowExecutionDelay() { return s_showExecutionDelay; }
+
+}  // namespace runtime

@@ -1,0 +1,168 @@
+#pragma once
+// One executing instance of one script tree: the current block, a stack of
+// saved continuations (States), the continuation data of the block being
+// run, and the flags the scheduler reads. Loops, branches and procedure calls
+// push States on the same script; they never make a new Script.
+
+#include <string>
+#include <vector>
+
+#include "engine/Dictionary.h"
+#include "engine/Ref.h"
+#include "runtime/Block.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Sprite.h"
+
+namespace runtime {
+
+class BlockValue;
+class Sprite;
+
+enum ContainerType {
+    CONTAINER_NONE = 0,      // body of "if", if-else, "forever if", "do until done"
+    CONTAINER_FUNCTION = 1,  // procedure call frame
+    CONTAINER_LOOP = 2,      // loop body: popping it ends the turn
+};
+
+// A saved continuation. Every reference is owned.
+class State : public engine::Ref {
+public:
+    static State* create() { return engine::make<State>(); }
+    bool init() { return true; }
+
+    Sprite* getSprite() const { return m_sprite; }
+    ContainerType getContainerType() const { return m_containerType; }
+    Block* getNextBlock() const { return m_nextBlock; }
+    bool isSkipArgCompute() const { return m_skipArgCompute; }
+    engine::Dictionary* getArgs() const { return m_args; }
+    engine::Dictionary* getScriptVars() const { return m_scriptVars; }
+    engine::Ref* getUserData() const { return m_userData; }
+
+private:
+    friend class Script;
+    engine::RefPtr<Sprite> m_sprite;
+    ContainerType m_containerType = CONTAINER_NONE;
+    engine::RefPtr<Block> m_nextBlock;
+    bool m_skipArgCompute = false;
+    engine::RefPtr<engine::Dictionary> m_args;
+    engine::RefPtr<engine::Dictionary> m_scriptVars;
+    engine::RefPtr<engine::Ref> m_userData;
+};
+
+class Script : public engine::Ref {
+public:
+    static Script* create(Sprite* sprite, Block* top) { return engine::make<Script>(sprite, top); }
+    bool init(Sprite* sprite, Block* top);
+    ~Script() override;
+
+    // Back to idle at the start block (triggered, collidedWithName and
+    // returnValue are kept).
+    void reset();
+    // Runs the current block once; answers whether a block is left to run.
+    bool invokeStep();
+    // A literal's normalised value, or the result of a reporter's step.
+    BlockValue* evaluateExpression(Label* socket);
+    bool pauseForDebugger();
+
+    // The block a (re)start begins at: the top block when it is a hat, else
+    // the block after it.
+    Block* getStartBlock() const;
+
+    // Stack of continuations.
+    void pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute);
+    // Pops the top State, restoring sprite, currentBlock (its nextBlock),
+    // skipArgCompute, fnArgs, scriptVars and data (its userData). Answers the
+    // popped State's container type (CONTAINER_NONE on an empty stack).
+    ContainerType popState();
+    State* peekState() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
+    void emptyStack();
+    const std::vector<engine::RefPtr<State>>& getStack() const { return m_stack; }
+    std::size_t getStackSize() const { return m_stack.size(); }
+    // Four spaces per stack entry, for diagnostics.
+    std::string _spaces() const { return std::string(m_stack.size() * 4, ' '); }
+
+    Block* getCurrentBlock() const { return m_currentBlock; }
+    void setCurrentBlock(Block* block) { m_currentBlock = block; }
+    Block* getExecutedBlock() const { return m_executedBlock; }
+    Block* getScriptBlock() const { return m_scriptBlock; }
+    Sprite* getSprite() const { return m_sprite; }
+    void setSprite(Sprite* sprite);
+    Sprite* getHomeSprite() const { return m_homeSprite; }
+
+    engine::Ref* getData() const { return m_data; }
+    void setData(engine::Ref* data) { m_data = data; }
+    bool isSkipArgCompute() const { return m_skipArgCompute; }
+    void setSkipArgCompute(bool b) { m_skipArgCompute = b; }
+    bool isYield() const { return m_yield; }
+    void setYield(bool b) { m_yield = b; }
+    bool isRunning() const { return m_running; }
+    void setRunning(bool b) { m_running = b; }
+    bool isRequestBlocking() const { return m_requestBlocking; }
+    void setRequestBlocking(bool b) { m_requestBlocking = b; }
+    bool isTriggered() const { return m_triggered; }
+    void setTriggered(bool b) { m_triggered = b; }
+    bool isDrawEvent() const { return m_drawEvent; }
+    void setDrawEvent(bool b) { m_drawEvent = b; }
+
+    engine::Dictionary* getFnArgs() const { return m_fnArgs; }
+    void setFnArgs(engine::Dictionary* args) { m_fnArgs = args; }
+    engine::Dictionary* getScriptVars() const { return m_scriptVars; }
+    void setScriptVars(engine::Dictionary* vars) { m_scriptVars = vars; }
+    BlockValue* getReturnValue() const;
+    void setReturnValue(BlockValue* value);
+
+    unsigned getPauseDeadline() const { return m_pauseDeadline; }
+    const std::string& getIndent() const { return m_indent; }
+
+    const std::string& getBlockName() const { return m_blockName; }
+    void setBlockName(const std::string& name) { m_blockName = name; }
+    const std::string& getReceivedValue() const { return m_receivedValue; }
+    void setReceivedValue(const char* value) { m_receivedValue.assign(value ? value : ""); }
+    void setReceivedValue(const std::string& value) { m_receivedValue = value; }
+    const std::string& getMessageSource() const { return m_messageSource; }
+    void setMessageSource(const std::string& source) { m_messageSource = source; }
+    const std::string& getLastClonedActor() const { return m_lastClonedActor; }
+    void setLastClonedActor(const char* name) { m_lastClonedActor.assign(name ? name : ""); }
+    void setLastClonedActor(const std::string& name) { m_lastClonedActor = name; }
+    const std::string& getCollidedWithName() const { return m_collidedWithName; }
+    void setCollidedWithName(const std::string& name) { m_collidedWithName = name; }
+    const std::string& getDialogResponse() const { return m_dialogResponse; }
+    void setDialogResponse(const char* response) { m_dialogResponse.assign(response ? response : ""); }
+    void setDialogResponse(const std::string& response) { m_dialogResponse = response; }
+
+    // Show-execution: the actor being edited has each block paused for the
+    // delay (300 ms by default; a negative delay stores 300).
+    static void setEditingSprite(Sprite* sprite);
+    static Sprite* getEditingSprite();
+    static void setShowExecutionDelay(int ms);
+    static int getShowExecutionDelay();
+
+private:
+    std::string m_indent;
+    unsigned m_pauseDeadline = 0;
+    engine::RefPtr<Sprite> m_sprite;
+    engine::RefPtr<Sprite> m_homeSprite;
+    engine::RefPtr<Block> m_scriptBlock;
+    std::vector<engine::RefPtr<State>> m_stack;
+    std::vector<engine::RefPtr<State>> m_freeStates;  // popped States kept for reuse
+    engine::RefPtr<Block> m_currentBlock;
+    Block* m_executedBlock = nullptr;  // diagnostic; not owned
+    bool m_skipArgCompute = false;
+    engine::RefPtr<engine::Dictionary> m_fnArgs;
+    engine::RefPtr<BlockValue> m_returnValue;
+    engine::RefPtr<engine::Dictionary> m_scriptVars;
+    engine::RefPtr<engine::Ref> m_data;
+    bool m_running = false;
+    bool m_yield = false;
+    bool m_requestBlocking = false;
+    bool m_triggered = false;
+    bool m_drawEvent = false;
+    std::string m_blockName;
+    std::string m_receivedValue;
+    std::string m_messageSource;
+    std::string m_lastClonedActor;
+    std::string m_collidedWithName;
+    std::string m_dialogResponse;
+};
+
+}  // namespace runtime

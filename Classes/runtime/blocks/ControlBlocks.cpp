@@ -1,0 +1,34 @@
+// Block functions of the category "flow": waits, loops, branches, stops, clones and utility blocks.
+#include "runtime/blocks/ControlBlocks.h"
+
+#include "runtime/blocks/StepPlaceholder.h"
+
+namespace runtime {
+
+// Rows not built yet: each does nothing and logs "not implemented" once.
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWait)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForever)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRepeat)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlCloneActor)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlLastClonedActor)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlCloneName)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlDeleteActor)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForeverIf)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlIf)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlIfElse)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlIfElse)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWaitUntil)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWhile)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRepeatUntil)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStop)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStopScript)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStopAll)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlFor)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForEach)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlBreak)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlContinue)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRequestBlocking)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockControlPrint)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlLanguageWithDefault)
+
+}  // namespace runtime

@@ -1,0 +1,69 @@
+// Block functions of the category "looks".
+#include "runtime/blocks/LooksBlocks.h"
+
+#include "runtime/blocks/StepPlaceholder.h"
+
+namespace runtime {
+
+// Rows not built yet: each does nothing and logs "not implemented" once.
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSwitchCostume)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksNextCostume)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksFirstCostumeInGroup)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksNextCostumeInGroup)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksCostumeNum)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksCostumeName)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksBackgroundColor)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSwitchBackground)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSwitchBackgroundAndWait)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksNextBackground)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksFirstBackgroundInGroup)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksNextBackgroundInGroup)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksBackground)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksBackgroundName)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetLabel)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetBubble)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetBubbleDock)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetBubbleWidth)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSayFor)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSay)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksThinkFor)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksThink)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksChangeEffect)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetEffect)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksClearEffects)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksChangeSizeBy)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetSize)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksSize)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksShow)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksHide)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksIsHidden)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksLayer)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksLayer)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksGoFront)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksGoBack)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksMoveBack)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksMoveFront)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksDialog)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksViewportCamera)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksPromptChoices)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetLevel)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksGetLevel)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksGetLevelNum)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksNumLevels)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksGetTileAt)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksGetTileAtPoint)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetTileAt)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetTileAtPoint)
+
+}  // namespace runtime
+
+#include "runtime/Sprite.h"
+
+namespace runtime {
+
+void _doBlockLooksSay(Sprite* actor, const char* text) {
+    // The bubble on screen follows the actor's text once actors are drawn.
+    if (actor) actor->setText(text);
+}
+
+}  // namespace runtime

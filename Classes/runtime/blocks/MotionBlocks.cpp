@@ -1,0 +1,29 @@
+// Block functions of the category "motion".
+#include "runtime/blocks/MotionBlocks.h"
+
+#include "runtime/blocks/StepPlaceholder.h"
+
+namespace runtime {
+
+// Rows not built yet: each does nothing and logs "not implemented" once.
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionMove)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionTurnCW)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionTurnCCW)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionPointDirection)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionPointAngle)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionPointTowards)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionGoTo)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionGoTowards)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionGlide)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionChangeXBy)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionSetX)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionChangeYBy)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionSetY)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionBounceOnEdge)
+QUIBLY_STEP_NOT_IMPLEMENTED(blockMotionRotationStyle)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueMotionXPosition)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueMotionYPosition)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueMotionDirection)
+QUIBLY_REPORTER_NOT_IMPLEMENTED(valueMotionAngle)
+
+}  // namespace runtime
