@@ -46,8 +46,19 @@ Block::~Block() {
     if (m_attrs) m_attrs->release();
 }
 
+Block* Block::createForStep(const StepInfo* row) { return engine::make<Block>(row); }
+
+bool Block::init(const StepInfo* row) {
+    m_createdInPuzzle = s_inPuzzleContext;
+    installRow(row, false, true);
+    return true;
+}
+
 void Block::installStep(const char* stepName, bool parseTemplate, bool makeContainers) {
-    const StepInfo* row = stepName ? findStepByFunc(stepName) : nullptr;
+    installRow(stepName ? findStepByFunc(stepName) : nullptr, parseTemplate, makeContainers);
+}
+
+void Block::installRow(const StepInfo* row, bool parseTemplate, bool makeContainers) {
     if (!row) return;
     m_stepInfo = row;
     m_stepFunction = row->function;

@@ -29,8 +29,11 @@ public:
 
     static Block* create();
     static Block* create(const char* stepName);
+    // A block of a row already found (none: a block without row).
+    static Block* createForStep(const StepInfo* row);
     bool init();
     bool init(const char* stepName);
+    bool init(const StepInfo* row);
     ~Block() override;
 
     virtual int getBlockType() const { return m_blockType; }
@@ -110,6 +113,7 @@ public:
 protected:
     // Finds and installs the row (function, template sockets, containers).
     void installStep(const char* stepName, bool parseTemplate, bool makeContainers);
+    void installRow(const StepInfo* row, bool parseTemplate, bool makeContainers);
     void copyBlockFieldsTo(Block* copy) const;
     void cloneChildrenInto(Block* copy) const;
     int setIntAttr(const char* key, int value);

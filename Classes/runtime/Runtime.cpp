@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/Audio.h"
+#include "engine/Boxed.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -1,16 +1,26 @@
-// Block functions of the category comments, breakpoints and nop (rows without a category).
+// Comments, breakpoints and nop (rows without a category).
 #include "runtime/blocks/CommentBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Script.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlComment)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockComment)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockInlineComment)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlDebugBreak)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlDebugBreakOn)
-QUIBLY_STEP_NOT_IMPLEMENTED(nop)
+// A script that reaches these stays there for good.
+BlockValue* nop(Script* script, const StepArgs&) {
+    script->setYield(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlComment(Script* script, const StepArgs& args) { return nop(script, args); }
+BlockValue* blockComment(Script* script, const StepArgs& args) { return nop(script, args); }
+
+BlockValue* blockInlineComment(Script*, const StepArgs&) { return nullptr; }
+BlockValue* blockControlDebugBreak(Script*, const StepArgs&) { return nullptr; }
+
+BlockValue* blockControlDebugBreakOn(Script* script, const StepArgs& args) {
+    script->evaluateExpression(args[0]);
+    return nullptr;
+}
 
 }  // namespace runtime

@@ -1,34 +1,470 @@
-// Block functions of the category "flow": waits, loops, branches, stops, clones and utility blocks.
+// Block functions of the category "flow": waits, loops, branches, stops,
+// clones and utility blocks. Loops and branches push States on the running
+// script (see Script); a loop block is entered again after each pass of its
+// body with its counters as the script's data.
 #include "runtime/blocks/ControlBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
+#include <cstdio>
+#include <string>
+
+#include "engine/Boxed.h"
+#include "engine/Log.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Runtime.h"
+#include "runtime/Script.h"
+#include "runtime/Sprite.h"
+#include "runtime/Utils.h"
+#include "runtime/blocks/EventBlocks.h"
+#include "runtime/blocks/FunctionBlocks.h"
+#include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWait)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForever)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRepeat)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlCloneActor)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlLastClonedActor)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlCloneName)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlDeleteActor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForeverIf)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlIf)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlIfElse)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlIfElse)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWaitUntil)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlWhile)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRepeatUntil)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStop)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStopScript)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlStopAll)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlFor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlForEach)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlBreak)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlContinue)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlRequestBlocking)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlPrint)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlLanguageWithDefault)
+namespace {
+
+// Counters of a running repeat: kept as the script's data between passes.
+class RepeatData : public engine::Ref {
+public:
+    static RepeatData* create(int count) { return engine::make<RepeatData>(count); }
+    bool init(int count) { current = max = count; return true; }
+    int current = 0;
+    int max = 0;
+};
+
+class ForData : public engine::Ref {
+public:
+    static ForData* create(std::string name, int start, int end, int incr) {
+        return engine::make<ForData>(std::move(name), start, end, incr);
+    }
+    bool init(std::string n, int s, int e, int i) {
+        name = std::move(n);
+        start = s;
+        end = e;
+        incr = i;
+        return true;
+    }
+    std::string name;
+    int start = 0;
+    int end = 0;
+    int incr = 0;
+};
+
+class ForEachData : public engine::Ref {
+public:
+    static ForEachData* create(BlockValue* values, std::string name) {
+        return engine::make<ForEachData>(values, std::move(name));
+    }
+    bool init(BlockValue* v, std::string n) {
+        values = v;
+        name = std::move(n);
+        return true;
+    }
+    engine::RefPtr<BlockValue> values;
+    std::size_t index = 0;
+    std::string name;
+};
+
+// The variable a loop names: a variable, parameter or script-variable
+// reporter gives its own name, anything else its text.
+std::string loopVariableName(Script* script, Label* socket) {
+    if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL) {
+        StepFunction f = socket->getScriptFunc();
+        if (f == valueVar || f == valueParam || f == valueScriptVar) return socket->getName();
+    }
+    return script->evaluateExpression(socket)->getStdString();
+}
+
+engine::Dictionary* scriptVars(Script* script) {
+    if (!script->getScriptVars()) script->setScriptVars(engine::Dictionary::create());
+    return script->getScriptVars();
+}
+
+// Runs the loop body once more: the loop block is pushed to be re-entered
+// with its data; an empty body ends at once, which still yields the turn.
+BlockValue* enterLoopBody(Script* script, Block* loop, engine::Ref* data, bool skipArgCompute) {
+    script->pushState(loop, data, CONTAINER_LOOP, skipArgCompute);
+    script->setCurrentBlock(loop->getContainerAt(0));
+    script->setData(nullptr);
+    script->setSkipArgCompute(false);
+    return BlockValue::getTrue();
+}
+
+// Enters a branch that continues under the block when it runs out.
+BlockValue* enterBranch(Script* script, Block* block, Block* body) {
+    script->pushState(block->getNext(), nullptr, CONTAINER_NONE, false);
+    script->setSkipArgCompute(false);
+    script->setCurrentBlock(body);
+    return BlockValue::getTrue();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- waits
+
+BlockValue* blockControlWait(Script* script, const StepArgs& args) {
+    script->setYield(true);
+    if (auto* deadline = static_cast<engine::Double*>(script->getData())) {
+        if (Utils::now() >= deadline->getValue()) return nullptr;
+    } else {
+        double seconds = script->evaluateExpression(args[0])->getDouble();
+        if (seconds <= 0) return nullptr;
+        script->setData(engine::Double::create(Utils::now() + seconds * 1000));
+    }
+    script->setSkipArgCompute(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlWaitUntil(Script* script, const StepArgs& args) {
+    script->setYield(true);
+    if (script->evaluateExpression(args[0])->getBoolean()) return nullptr;
+    script->setSkipArgCompute(false);
+    return BlockValue::getTrue();
+}
+
+// ---------------------------------------------------------------- loops
+
+BlockValue* blockControlForever(Script* script, const StepArgs&) {
+    Block* self = script->getCurrentBlock();
+    if (Block* body = self->getContainerAt(0)) {
+        script->pushState(self, nullptr, CONTAINER_LOOP, false);
+        script->setCurrentBlock(body);
+    } else {
+        script->setYield(true);
+    }
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    auto* counter = static_cast<RepeatData*>(script->getData());
+    if (!counter) {
+        counter = RepeatData::create(script->evaluateExpression(args[0])->getInteger());
+        script->setData(counter);
+    }
+    if (counter->current <= 0) {
+        self->setAnnotation("");
+        script->setYield(true);
+        return nullptr;
+    }
+    char annotation[32];
+    std::snprintf(annotation, sizeof annotation, "%d / %d", counter->max - counter->current + 1, counter->max);
+    self->setAnnotation(annotation);
+    --counter->current;
+    return enterLoopBody(script, self, counter, true);
+}
+
+BlockValue* blockControlWhile(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    if (!script->evaluateExpression(args[0])->getBoolean()) {
+        self->setAnnotation("false");
+        script->setYield(true);
+        return nullptr;
+    }
+    self->setAnnotation("true");
+    if (Block* body = self->getContainerAt(0)) {
+        script->pushState(self, nullptr, CONTAINER_LOOP, false);
+        script->setCurrentBlock(body);
+    } else {
+        script->setYield(true);
+    }
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlRepeatUntil(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    Block* body = self->getContainerAt(0);
+    if (!script->evaluateExpression(args[0])->getBoolean() && body) {
+        self->setAnnotation("false");
+        script->pushState(self, nullptr, CONTAINER_LOOP, false);
+        script->setCurrentBlock(body);
+        return BlockValue::getTrue();
+    }
+    self->setAnnotation("true");
+    script->setYield(true);
+    return nullptr;
+}
+
+BlockValue* blockControlForeverIf(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    Block* body = self->getContainerAt(0);
+    if (script->evaluateExpression(args[0])->getBoolean() && body) {
+        script->pushState(self, nullptr, CONTAINER_NONE, false);
+        script->setCurrentBlock(body);
+    }
+    script->setYield(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlFor(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    auto* loop = static_cast<ForData*>(script->getData());
+    if (!loop) {
+        std::string name = loopVariableName(script, args[0]);
+        if (name.empty()) return nullptr;
+        int from = script->evaluateExpression(args[1])->getInteger();
+        int to = script->evaluateExpression(args[2])->getInteger();
+        int step = script->evaluateExpression(args[3])->getInteger();
+        if ((step > 0 && to < from) || (step < 0 && from < to) || step == 0) {
+            script->setYield(true);
+            return nullptr;
+        }
+        loop = ForData::create(name, from, to, step);
+        script->setData(loop);
+        scriptVars(script)->setObject(BlockValue::createInteger(from - step), name);
+    }
+    engine::Dictionary* vars = scriptVars(script);
+    auto* current = vars->get<BlockValue>(loop->name);
+    int value = (current ? current->getInteger() : 0) + loop->incr;
+    vars->setObject(BlockValue::createInteger(value), loop->name);
+    bool more = loop->incr > 0 ? value <= loop->end : value >= loop->end;
+    if (!more) {
+        script->setYield(true);
+        return nullptr;
+    }
+    return enterLoopBody(script, self, loop, true);
+}
+
+BlockValue* blockControlForEach(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    auto* loop = static_cast<ForEachData*>(script->getData());
+    if (!loop) {
+        std::string name = loopVariableName(script, args[1]);
+        if (name.empty()) return nullptr;
+        loop = ForEachData::create(script->evaluateExpression(args[0]), name);
+        script->setData(loop);
+        scriptVars(script)->setObject(BlockValue::getNil(), name);
+    }
+    engine::Array* list = loop->values->getList();
+    if (!list || loop->index >= list->count()) return nullptr;
+    scriptVars(script)->setObject(list->objectAt(loop->index), loop->name);
+    ++loop->index;
+    return enterLoopBody(script, self, loop, true);
+}
+
+BlockValue* blockControlRequestBlocking(Script* script, const StepArgs&) {
+    if (script->getData()) {
+        script->setRequestBlocking(false);
+        return nullptr;
+    }
+    Block* self = script->getCurrentBlock();
+    Block* body = self->getContainerAt(0);
+    if (!body) return nullptr;
+    script->setRequestBlocking(true);
+    script->pushState(self, BlockValue::getTrue(), CONTAINER_NONE, false);
+    script->setData(nullptr);
+    script->setSkipArgCompute(false);
+    script->setCurrentBlock(body);
+    return BlockValue::getTrue();
+}
+
+// ---------------------------------------------------------------- branches
+
+BlockValue* blockControlIf(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    Block* body = self->getContainerAt(0);
+    if (script->evaluateExpression(args[0])->getBoolean() && body) {
+        self->setAnnotation("true");
+        return enterBranch(script, self, body);
+    }
+    self->setAnnotation("false");
+    return nullptr;
+}
+
+BlockValue* blockControlIfElse(Script* script, const StepArgs& args) {
+    Block* self = script->getCurrentBlock();
+    int containers = self->getNumContainers();
+    int chosen = -1;
+    if (script->evaluateExpression(args[0])->getBoolean()) {
+        chosen = 0;
+    } else {
+        for (int i = 1; i <= containers - 2 && chosen < 0; ++i) {
+            Label* condition = self->getContainerLabelAt(i - 1);
+            if (self->getContainerAt(i) && condition &&
+                script->evaluateExpression(condition->getSocketAt(0))->getBoolean()) {
+                chosen = i;
+            }
+        }
+    }
+    if (chosen >= 0) {
+        self->setAnnotation("true");
+    } else {
+        self->setAnnotation("false");
+        chosen = containers - 1;
+    }
+    Block* body = self->getContainerAt(chosen);
+    if (!body) return nullptr;
+    return enterBranch(script, self, body);
+}
+
+BlockValue* valueControlIfElse(Script* script, const StepArgs& args) {
+    bool condition = script->evaluateExpression(args[0])->getBoolean();
+    return script->evaluateExpression(args[condition ? 1 : 2]);
+}
+
+// ---------------------------------------------------------------- stops and jumps
+
+namespace {
+
+// Unwinds to the innermost (or, for the whole chain, the outermost)
+// procedure frame and returns from it; false when no procedure is running.
+bool returnFromProcedure(Script* script, bool outermost) {
+    const auto& stack = script->getStack();
+    std::size_t target = stack.size();
+    for (std::size_t i = stack.size(); i-- > 0;) {
+        if (stack[i]->getContainerType() != CONTAINER_FUNCTION) continue;
+        target = i;
+        if (!outermost) break;
+    }
+    if (target == stack.size()) return false;
+    while (script->getStackSize() > target) {
+        ContainerType type = script->popState();
+        if (type == CONTAINER_FUNCTION && script->getStackSize() == target) {
+            // A command frame continues after its call; a reporter frame
+            // leaves its end marker current, which ends the reporter's run.
+            script->setData(nullptr);
+        }
+    }
+    script->setYield(true);
+    return true;
+}
+
+void endScript(Script* script) {
+    script->setCurrentBlock(nullptr);
+    script->emptyStack();
+}
+
+}  // namespace
+
+BlockValue* blockControlStopScript(Script* script, const StepArgs&) {
+    endScript(script);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlStopAll(Script* script, const StepArgs&) {
+    script->setCurrentBlock(nullptr);
+    Runtime::sharedInstance()->stopScripts(nullptr, nullptr);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlStop(Script* script, const StepArgs& args) {
+    std::string option = script->evaluateExpression(args[0])->getStdString();
+    if (option == "all") {
+        Runtime::sharedInstance()->stopScripts(nullptr, nullptr);
+        return nullptr;
+    }
+    if (option == "other scripts in actor") {
+        Runtime::sharedInstance()->stopScripts(script->getSprite(), script);
+        return nullptr;
+    }
+    if (option == "this script" || option == "function call chain") {
+        // Inside a procedure: return from it (from all of them for the whole
+        // chain); outside any procedure: the script ends.
+        if (!returnFromProcedure(script, option == "function call chain")) endScript(script);
+        return BlockValue::getTrue();
+    }
+    return nullptr;
+}
+
+BlockValue* blockControlBreak(Script* script, const StepArgs&) {
+    script->setCurrentBlock(nullptr);
+    while (State* top = script->peekState()) {
+        ContainerType type = script->popState();
+        if (type == CONTAINER_LOOP) {
+            Block* loop = script->getCurrentBlock();
+            script->setCurrentBlock(loop ? loop->getNext() : nullptr);
+            script->setData(nullptr);
+            script->setSkipArgCompute(false);
+            break;
+        }
+        (void)top;
+        if (type == CONTAINER_FUNCTION && script->getData()) script->setData(nullptr);
+    }
+    script->setYield(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlContinue(Script* script, const StepArgs&) {
+    while (State* top = script->peekState()) {
+        if (top->getContainerType() == CONTAINER_LOOP) break;
+        if (script->popState() == CONTAINER_FUNCTION && script->getData()) script->setData(nullptr);
+    }
+    script->setCurrentBlock(nullptr);
+    script->setYield(true);
+    return BlockValue::getTrue();
+}
+
+// ---------------------------------------------------------------- clones
+
+BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
+    Runtime* runtime = Runtime::sharedInstance();
+    std::string target = script->evaluateExpression(args[0])->getStdString();
+    Sprite* source = nullptr;
+    if (target == "self") {
+        if (script->getSprite() != runtime->getBackground()) source = script->getSprite();
+    } else if (target != "any" && target != "stage") {
+        source = runtime->getSpriteByName(target.c_str());
+    }
+    Sprite* clone = source ? source->clone(false) : nullptr;
+    if (clone) {
+        engine::Array* scripts = clone->getScripts();
+        for (std::size_t i = 0; i < scripts->count(); ++i) {
+            Block* top = scripts->at<Block>(i);
+            if (top->getScriptFunc() == registerCloned) runtime->scheduleToRun(Script::create(clone, top));
+        }
+    }
+    script->setLastClonedActor(clone ? clone->getLabel() : std::string());
+    return nullptr;
+}
+
+BlockValue* blockControlDeleteActor(Script* script, const StepArgs&) {
+    Sprite* actor = script->getSprite();
+    if (actor && actor->isInstantiated()) {
+        engine::RefPtr<Sprite> keep(actor);
+        actor->deleteActor();
+        engine::Array* running = Runtime::sharedInstance()->getRunningScripts();
+        for (std::size_t i = 0; i < running->count(); ++i) {
+            Script* other = running->at<Script>(i);
+            if (other->getSprite() != actor) continue;
+            other->setRunning(false);
+            other->setCurrentBlock(nullptr);
+            other->emptyStack();
+        }
+    }
+    endScript(script);
+    return BlockValue::getTrue();
+}
+
+BlockValue* valueControlLastClonedActor(Script* script, const StepArgs&) {
+    return BlockValue::createString(script->getLastClonedActor());
+}
+
+BlockValue* valueControlCloneName(Script* script, const StepArgs& args) {
+    std::string name = script->evaluateExpression(args[0])->getStdString();
+    Sprite* actor = Runtime::sharedInstance()->getSpriteByName(name.c_str());
+    if (!actor) return BlockValue::createString("");
+    return BlockValue::createString(actor->isInstantiated() ? actor->getInstantiatedFrom() : actor->getLabel());
+}
+
+// ---------------------------------------------------------------- utility
+
+BlockValue* blockControlPrint(Script* script, const StepArgs& args) {
+    std::string line;
+    for (std::size_t i = 0; i < args.size(); ++i) line += script->evaluateExpression(args[i])->getStdString();
+    engine::log("%s", line.c_str());
+    return nullptr;
+}
+
+BlockValue* valueControlLanguageWithDefault(Script* script, const StepArgs& args) {
+    script->evaluateExpression(args[0]);  // the text identifier does not change the result
+    std::string result = script->evaluateExpression(args[1])->getStdString();
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        std::string marker = "{" + std::to_string(i - 1) + "}";
+        std::string value = script->evaluateExpression(args[i])->getStdString();
+        for (std::size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at + value.size())) {
+            result.replace(at, marker.size(), value);
+        }
+    }
+    return BlockValue::createString(result);
+}
 
 }  // namespace runtime

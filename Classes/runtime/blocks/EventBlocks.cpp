@@ -1,24 +1,182 @@
-// Block functions of the category "events": hats that register scripts, messages between scripts.
+// Block functions of the category "events": hats that register scripts,
+// messages between scripts.
 #include "runtime/blocks/EventBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
+#include <string>
+
+#include "engine/Boxed.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Runtime.h"
+#include "runtime/Script.h"
+#include "runtime/Sprite.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(registerFlagTrigger)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerKeyTrigger)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerTrigger)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerSpriteTrigger)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerBackgroundChange)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlBroadcast)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlBroadcastWait)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlPostMessage)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockControlPostMessageAndWait)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlMessageValue)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlMessageSource)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerBroadcastTrigger)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerCloned)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueControlIsClone)
+// ---------------------------------------------------------------- hats
+
+BlockValue* registerFlagTrigger(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addFlagTrigger(script);
+    return nullptr;
+}
+
+BlockValue* registerKeyTrigger(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addKeyTrigger(script);
+    return nullptr;
+}
+
+BlockValue* registerTrigger(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addExternalTrigger(script);
+    return nullptr;
+}
+
+BlockValue* registerSpriteTrigger(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addSpriteTrigger(script);
+    return nullptr;
+}
+
+BlockValue* registerBackgroundChange(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addSceneChanges(script);
+    return nullptr;
+}
+
+BlockValue* registerBroadcastTrigger(Script* script, const StepArgs&) {
+    Runtime::sharedInstance()->addBroadcastTrigger(script);
+    return nullptr;
+}
+
+// Clone-startup scripts are started by the clone block itself.
+BlockValue* registerCloned(Script*, const StepArgs&) { return nullptr; }
+
+// ---------------------------------------------------------------- messages
+
+namespace {
+
+// Whether the script is a message script for this message (its hat's socket
+// 0 literal text equals it exactly).
+bool receives(Script* script, const std::string& message) {
+    Block* top = script->getScriptBlock();
+    if (!top || top->getScriptFunc() != registerBroadcastTrigger) return false;
+    Label* label = top->getLabel();
+    Label* socket = label ? label->getSocketAt(0) : nullptr;
+    return socket && socket->getBlockType() == Block::BLOCK_TYPE_LITERAL && socket->getValue()->getStdString() == message;
+}
+
+bool targetMatches(const std::string& target, Script* receiver, Sprite* sender) {
+    Sprite* actor = receiver->getSprite();
+    if (target == "any") return true;
+    if (actor && actor->getLabel() == target) return true;
+    if (target == "self") return actor == sender;
+    if (target == "stage") return actor && actor == Runtime::sharedInstance()->getBackground();
+    return false;
+}
+
+// Any running receiver of the message (for any target when target is none).
+bool receiverRunning(const std::string& message, const std::string* target, Sprite* sender) {
+    engine::Array* running = Runtime::sharedInstance()->getRunningScripts();
+    for (std::size_t i = 0; i < running->count(); ++i) {
+        Script* script = running->at<Script>(i);
+        if (receives(script, message) && (!target || targetMatches(*target, script, sender))) return true;
+    }
+    return false;
+}
+
+// Sends the message to the target's receivers with a value (steps shared by
+// both "send message" blocks).
+void postMessage(Script* script, const std::string& message, const std::string& target, const std::string& value) {
+    Runtime* runtime = Runtime::sharedInstance();
+    if (target == "QuiblyRuntime" && message == "turboMode") {
+        runtime->setRunMode(value == "true" ? RUN_MODE_TURBO : RUN_MODE_NORMAL);
+    }
+    runtime->broadcastRuntimeEvent(Runtime::RT_BROADCAST, message.c_str(), value.c_str());
+    Sprite* sender = script->getSprite();
+    std::string source = sender ? sender->getLabel() : std::string();
+    engine::Array* triggers = runtime->getBroadcastTriggers();
+    for (std::size_t i = 0; i < triggers->count(); ++i) {
+        Script* receiver = triggers->at<Script>(i);
+        if (!receives(receiver, message) || !targetMatches(target, receiver, sender)) continue;
+        runtime->scheduleToRun(receiver);
+        receiver->setReceivedValue(value);
+        receiver->setMessageSource(source);
+    }
+}
+
+// Schedules every receiver of the message; running ones restart unless told.
+void broadcastMessage(const std::string& message, bool restartRunning) {
+    Runtime* runtime = Runtime::sharedInstance();
+    runtime->broadcastRuntimeEvent(Runtime::RT_BROADCAST, message.c_str(), nullptr);
+    engine::Array* triggers = runtime->getBroadcastTriggers();
+    for (std::size_t i = 0; i < triggers->count(); ++i) {
+        Script* receiver = triggers->at<Script>(i);
+        if (!receives(receiver, message)) continue;
+        if (!restartRunning && receiver->isRunning()) continue;
+        runtime->scheduleToRun(receiver);
+    }
+}
+
+const std::string& text(engine::Dictionary* data, const char* key) {
+    static const std::string EMPTY;
+    auto* s = data->get<engine::String>(key);
+    return s ? s->getString() : EMPTY;
+}
+
+}  // namespace
+
+BlockValue* blockControlBroadcast(Script* script, const StepArgs& args) {
+    broadcastMessage(script->evaluateExpression(args[0])->getStdString(), true);
+    return nullptr;
+}
+
+BlockValue* blockControlBroadcastWait(Script* script, const StepArgs& args) {
+    script->setYield(true);
+    if (auto* message = static_cast<engine::String*>(script->getData())) {
+        if (!receiverRunning(message->getString(), nullptr, script->getSprite())) return nullptr;
+    } else {
+        std::string name = script->evaluateExpression(args[0])->getStdString();
+        broadcastMessage(name, false);
+        script->setData(engine::String::create(name));
+    }
+    script->setSkipArgCompute(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* blockControlPostMessage(Script* script, const StepArgs& args) {
+    std::string message = script->evaluateExpression(args[0])->getStdString();
+    std::string target = script->evaluateExpression(args[1])->getStdString();
+    std::string value = script->evaluateExpression(args[2])->getStdString();
+    postMessage(script, message, target, value);
+    return nullptr;
+}
+
+BlockValue* blockControlPostMessageAndWait(Script* script, const StepArgs& args) {
+    script->setYield(true);
+    if (auto* data = static_cast<engine::Dictionary*>(script->getData())) {
+        if (!receiverRunning(text(data, "eventName"), &text(data, "spriteName"), script->getSprite())) return nullptr;
+    } else {
+        std::string message = script->evaluateExpression(args[0])->getStdString();
+        std::string target = script->evaluateExpression(args[1])->getStdString();
+        std::string value = script->evaluateExpression(args[2])->getStdString();
+        engine::Dictionary* wait = engine::Dictionary::create();
+        wait->setObject(engine::String::create(message), "eventName");
+        wait->setObject(engine::String::create(target), "spriteName");
+        wait->setObject(engine::String::create(value), "msgValue");
+        script->setData(wait);
+        postMessage(script, message, target, value);
+    }
+    script->setSkipArgCompute(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* valueControlMessageValue(Script* script, const StepArgs&) {
+    return BlockValue::createString(script->getReceivedValue());
+}
+
+BlockValue* valueControlMessageSource(Script* script, const StepArgs&) {
+    return BlockValue::createString(script->getMessageSource());
+}
+
+BlockValue* valueControlIsClone(Script* script, const StepArgs&) {
+    Sprite* actor = script->getSprite();
+    return BlockValue::createBoolean(actor && actor->isInstantiated());
+}
 
 }  // namespace runtime

@@ -17,3 +17,19 @@ BlockValue* registerFunction(Script* script, const StepArgs& args);
 BlockValue* valueParam(Script* script, const StepArgs& args);
 
 }  // namespace runtime
+
+namespace engine {
+class Array;
+}
+
+namespace runtime {
+
+class Sprite;
+
+// Starts a procedure inside the calling script (its body runs as part of it)
+// and answers the shared true.
+BlockValue* _blockControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args);
+// Runs a procedure to its end at once (at most a second) and answers its value.
+BlockValue* _valueControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args);
+
+}  // namespace runtime

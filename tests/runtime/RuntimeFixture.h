@@ -1,0 +1,33 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "runtime/Runtime.h"
+#include "runtime/ScriptBuilder.h"
+
+namespace quibly_test {
+
+// A freshly reset runtime per test, with an event recorder listening.
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt = runtime::Runtime::sharedInstance();
+        rt->init("/tmp/quibly-runtime-test");
+        rt->addRuntimeListener(&recorder);
+        recorder.events.clear();
+        recorder.pointers.clear();
+    }
+    void TearDown() override {
+        rt->removeRuntimeListener(&recorder);
+        rt->reset();
+        engine::AutoreleasePool::current().clear();
+    }
+    // Lines the print block wrote while capturing.
+    std::vector<std::string> printed() const { return capture.lines(); }
+
+    runtime::Runtime* rt = nullptr;
+    EventRecorder recorder;
+    engine::ScopedLogCapture capture;
+};
+
+}  // namespace quibly_test
