@@ -90,3 +90,27 @@ struct EventRecorder : runtime::RuntimeListener {
 };
 
 }  // namespace quibly_test
+
+namespace quibly_test {
+
+// A reporter socket bound to a test's own step function (for arithmetic and
+// conditions a test needs that no block of the table under test provides).
+class TestReporter : public runtime::Label {
+public:
+    static runtime::Label* make(runtime::StepFunction step, const std::vector<runtime::Label*>& sockets = {}) {
+        TestReporter* label = engine::make<TestReporter>();
+        label->m_stepFunction = step;
+        setSockets(label, sockets);
+        return label;
+    }
+};
+
+// One turn of a script, as the runner gives it: steps until it yields.
+inline void turn(runtime::Script* script) {
+    script->setYield(false);
+    while ((!script->isYield() || script->isRequestBlocking()) && script->isRunning()) {
+        if (!script->invokeStep()) break;
+    }
+}
+
+}  // namespace quibly_test
