@@ -538,6 +538,12 @@ void Runtime::giveTurn(Script* script) {
     // The running list may drop the script during its own step.
     engine::RefPtr<Script> keep(script);
     script->setYield(false);
+    if (!script->isRunning()) {
+        // Stopped from elsewhere (a deleted clone's scripts) but still listed.
+        std::size_t position = m_runningScripts->indexOfObject(script);
+        if (position != engine::Array::npos) removeFromRunning(position);
+        return;
+    }
     while ((!script->isYield() || script->isRequestBlocking()) && script->isRunning()) {
         if (script->getCurrentBlock()) script->invokeStep();
         if (!script->getCurrentBlock() || !script->isRunning()) {
