@@ -197,6 +197,11 @@ int BlockValue::formatDouble(double d, char* buf) {
         buf[pos] = '\0';
         return pos;
     }
+    if (std::isnan(d)) {
+        // Whatever its sign bit (0/0 sets it on some processors), NaN shows as nan.
+        std::memcpy(buf, "nan", 4);
+        return 3;
+    }
     int len = std::snprintf(buf, DOUBLE_TEXT_SIZE, "%f", d);
     if (len < 0) {
         buf[0] = '\0';

@@ -1,38 +1,366 @@
-// Block functions of the category "operator".
+// Block functions of the category "operator": arithmetic, comparison, logic,
+// bit operations, mathematical functions and constants, and text operations.
+//
+// Arguments may be shared values (a literal's cached normal form, a
+// variable's value): operators make new results and never change them.
 #include "runtime/blocks/OperatorBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Array.h"
+#include "runtime/Block.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Script.h"
+#include "runtime/Utils.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpAdd)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpSubtract)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpMultiply)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpDivide)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpRandom)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpLess)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpEqual)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpGreater)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpAnd)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpOr)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpNot)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpJoin)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpLetter)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpLength)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpMod)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpRound)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpMath)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpMath2)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpConstants)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpBinary)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpBitNot)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpExpression)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextSplit)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextReplace)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextIndex)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextLastIndex)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextSubstring)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueOpTextTransform)
+namespace {
+
+BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return script->evaluateExpression(args[i]); }
+
+BlockValue* boolean(bool b) { return BlockValue::createBoolean(b); }
+
+int toInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= 2147483647.0) return INT_MAX;
+    if (d <= -2147483648.0) return INT_MIN;
+    return static_cast<int>(d);
+}
+
+BlockValue* add(BlockValue* a, BlockValue* b) {
+    a = Utils::valueToNative(a);
+    b = Utils::valueToNative(b);
+    if (!a->isString() && !b->isString()) return BlockValue::createDouble(a->getDouble() + b->getDouble());
+    std::string text = a->getStdString();
+    text += b->getStdString();
+    return BlockValue::createString(text);
+}
+
+// The remainder with the sign of the dividend; a divisor of 0 gives 0.
+BlockValue* mod(BlockValue* a, BlockValue* b) {
+    int x = a->getInteger(), y = b->getInteger();
+    if (y == 0 || y == -1) return BlockValue::createInteger(0);  // also keeps INT_MIN % -1 defined
+    return BlockValue::createInteger(x % y);
+}
+
+double roundHalfAway(double d) { return std::round(d); }
+
+constexpr double DEGREES = 180.0 / M_PI;
+constexpr double RADIANS = M_PI / 180.0;
+
+}  // namespace
+
+// ---- arithmetic ----
+
+BlockValue* valueOpAdd(Script* script, const StepArgs& args) { return add(arg(script, args, 0), arg(script, args, 1)); }
+
+BlockValue* valueOpSubtract(Script* script, const StepArgs& args) {
+    double a = arg(script, args, 0)->getDouble();
+    return BlockValue::createDouble(a - arg(script, args, 1)->getDouble());
+}
+
+BlockValue* valueOpMultiply(Script* script, const StepArgs& args) {
+    double a = arg(script, args, 0)->getDouble();
+    return BlockValue::createDouble(a * arg(script, args, 1)->getDouble());
+}
+
+BlockValue* valueOpDivide(Script* script, const StepArgs& args) {
+    double a = arg(script, args, 0)->getDouble();
+    return BlockValue::createDouble(a / arg(script, args, 1)->getDouble());
+}
+
+BlockValue* valueOpMod(Script* script, const StepArgs& args) {
+    BlockValue* a = arg(script, args, 0);
+    return mod(a, arg(script, args, 1));
+}
+
+BlockValue* valueOpRound(Script* script, const StepArgs& args) {
+    return BlockValue::createDouble(roundHalfAway(arg(script, args, 0)->getDouble()));
+}
+
+BlockValue* valueOpBitNot(Script* script, const StepArgs& args) {
+    return BlockValue::createInteger(~arg(script, args, 0)->getInteger());
+}
+
+BlockValue* valueOpRandom(Script* script, const StepArgs& args) {
+    double low = arg(script, args, 0)->getDouble();
+    double high = arg(script, args, 1)->getDouble();
+    if (low > high) std::swap(low, high);
+    double r = static_cast<double>(lrand48());
+    if (low == std::floor(low) && high == std::floor(high)) {
+        double pick = std::floor(r * (high - low + 1) / 2147483647.0 + low);
+        // r can be 2^31 - 1 itself, which would land one past the top.
+        if (pick > high) pick = high;
+        return BlockValue::createInteger(toInt(pick));
+    }
+    return BlockValue::createDouble(low + r * (high - low) / 2147483647.0);
+}
+
+// ---- comparison and logic ----
+
+BlockValue* valueOpLess(Script* script, const StepArgs& args) {
+    BlockValue* a = arg(script, args, 0);
+    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_LESS);
+}
+
+BlockValue* valueOpEqual(Script* script, const StepArgs& args) {
+    BlockValue* a = arg(script, args, 0);
+    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_EQUAL);
+}
+
+BlockValue* valueOpGreater(Script* script, const StepArgs& args) {
+    BlockValue* a = arg(script, args, 0);
+    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_GREATER);
+}
+
+BlockValue* valueOpAnd(Script* script, const StepArgs& args) {
+    bool a = arg(script, args, 0)->getBoolean();
+    bool b = arg(script, args, 1)->getBoolean();
+    return boolean(a && b);
+}
+
+BlockValue* valueOpOr(Script* script, const StepArgs& args) {
+    bool a = arg(script, args, 0)->getBoolean();
+    bool b = arg(script, args, 1)->getBoolean();
+    return boolean(a || b);
+}
+
+BlockValue* valueOpNot(Script* script, const StepArgs& args) { return boolean(!arg(script, args, 0)->getBoolean()); }
+
+BlockValue* valueOpBinary(Script* script, const StepArgs& args) {
+    std::string op = arg(script, args, 1)->getStdString();
+    BlockValue* a = arg(script, args, 0);
+    BlockValue* b = arg(script, args, 2);
+    if (op == "+") return add(a, b);
+    if (op == "-") return BlockValue::createDouble(a->getDouble() - b->getDouble());
+    if (op == "*") return BlockValue::createDouble(a->getDouble() * b->getDouble());
+    if (op == "/") return BlockValue::createDouble(a->getDouble() / b->getDouble());
+    if (op == "%" || op == "mod") return mod(a, b);
+    if (op == "&") return BlockValue::createInteger(a->getInteger() & b->getInteger());
+    if (op == "|") return BlockValue::createInteger(a->getInteger() | b->getInteger());
+    if (op == "^" || op == "xor") return BlockValue::createInteger(a->getInteger() ^ b->getInteger());
+    if (op == "&&" || op == "and") return boolean(a->getBoolean() && b->getBoolean());
+    if (op == "||" || op == "or") return boolean(a->getBoolean() || b->getBoolean());
+    if (op == "<<" || op == ">>" || op == ">>>") {
+        uint32_t x = static_cast<uint32_t>(a->getInteger());
+        unsigned amount = static_cast<unsigned>(b->getInteger()) & 0xFF;
+        if (op == "<<") return BlockValue::createInteger(amount >= 32 ? 0 : static_cast<int>(x << amount));
+        // Arithmetic shift, done on the sign by hand to stay defined.
+        int shift = amount >= 32 ? 31 : static_cast<int>(amount);
+        int32_t v = static_cast<int32_t>(x);
+        int32_t shifted = v >= 0 ? v >> shift : ~(~v >> shift);
+        if (op == ">>>") shifted &= 0x7FFFFFFF;
+        return BlockValue::createInteger(shifted);
+    }
+    Utils::Comparison c = Utils::compare(a, b);
+    if (op == "=" || op == "==") return boolean(c == Utils::COMPARE_EQUAL);
+    if (op == "!=") return boolean(c != Utils::COMPARE_EQUAL);
+    if (op == "<") return boolean(c == Utils::COMPARE_LESS);
+    if (op == "<=") return boolean(c == Utils::COMPARE_LESS || c == Utils::COMPARE_EQUAL);
+    if (op == ">") return boolean(c == Utils::COMPARE_GREATER);
+    if (op == ">=") return boolean(c == Utils::COMPARE_GREATER || c == Utils::COMPARE_EQUAL);
+    return BlockValue::getNil();
+}
+
+// A hidden row that computes nothing.
+BlockValue* valueOpExpression(Script*, const StepArgs&) { return BlockValue::getNil(); }
+
+// ---- mathematics ----
+
+BlockValue* valueOpMath(Script* script, const StepArgs& args) {
+    std::string f = arg(script, args, 0)->getStdString();
+    double x = arg(script, args, 1)->getDouble();
+    double r = 0;
+    if (f == "abs") {
+        r = std::fabs(x);
+    } else if (f == "round") {
+        r = roundHalfAway(x);
+    } else if (f == "floor") {
+        return BlockValue::createInteger(toInt(std::floor(x)));
+    } else if (f == "ceiling") {
+        return BlockValue::createInteger(toInt(std::ceil(x)));
+    } else if (f == "int") {
+        return BlockValue::createInteger(toInt(x));
+    } else if (f == "sqrt") {
+        r = std::sqrt(x);
+    } else if (f == "sin") {
+        r = std::sin(x * RADIANS);
+    } else if (f == "sinrad") {
+        r = std::sin(x);
+    } else if (f == "cos") {
+        r = std::cos(x * RADIANS);
+    } else if (f == "cosrad") {
+        r = std::cos(x);
+    } else if (f == "tan") {
+        r = std::tan(x * RADIANS);
+    } else if (f == "tanrad") {
+        r = std::tan(x);
+    } else if (f == "asin") {
+        r = std::asin(x) * DEGREES;
+    } else if (f == "asinrad") {
+        r = std::asin(x);
+    } else if (f == "acos") {
+        r = std::acos(x) * DEGREES;
+    } else if (f == "acosrad") {
+        r = std::acos(x);
+    } else if (f == "atan") {
+        r = std::atan(x) * DEGREES;
+    } else if (f == "atanrad") {
+        r = std::atan(x);
+    } else if (f == "ln") {
+        r = std::log(x);
+    } else if (f == "log") {
+        r = std::log10(x);
+    } else if (f == "e^") {
+        r = std::exp(x);
+    } else if (f == "10^") {
+        r = std::pow(10.0, x);
+    } else if (f == "sign") {
+        r = x > 0 ? 1 : x < 0 ? -1 : 0;
+    }
+    return BlockValue::createDouble(r);
+}
+
+BlockValue* valueOpMath2(Script* script, const StepArgs& args) {
+    std::string f = arg(script, args, 0)->getStdString();
+    double a = arg(script, args, 1)->getDouble();
+    double b = arg(script, args, 2)->getDouble();
+    double r = 0;
+    if (f == "atan2") {
+        r = std::atan2(a, b) * DEGREES;
+    } else if (f == "atan2rad") {
+        r = std::atan2(a, b);
+    } else if (f == "max") {
+        r = std::fmax(a, b);  // a NaN operand is ignored
+    } else if (f == "min") {
+        r = std::fmin(a, b);
+    } else if (f == "pow") {
+        r = std::pow(a, b);
+    }
+    return BlockValue::createDouble(r);
+}
+
+BlockValue* valueOpConstants(Script* script, const StepArgs& args) {
+    const std::string& name = arg(script, args, 0)->getStdString();
+    double r = 0;
+    if (name == "pi") {
+        r = M_PI;
+    } else if (name == "e") {
+        r = M_E;
+    } else if (name == "ln2") {
+        r = M_LN2;
+    } else if (name == "ln10") {
+        r = M_LN10;
+    } else if (name == "log2e") {
+        r = M_LOG2E;
+    } else if (name == "log10e") {
+        r = M_LOG10E;
+    } else if (name == "sqrt1/2") {
+        r = M_SQRT1_2;
+    } else if (name == "sqrt2") {
+        r = M_SQRT2;
+    }
+    return BlockValue::createDouble(r);
+}
+
+// ---- text (bytes, positions from 1) ----
+
+BlockValue* valueOpJoin(Script* script, const StepArgs& args) {
+    std::string text;
+    for (std::size_t i = 0; i < args.size(); ++i) text += arg(script, args, i)->getStdString();
+    return BlockValue::createString(text);
+}
+
+BlockValue* valueOpLetter(Script* script, const StepArgs& args) {
+    double index = std::trunc(arg(script, args, 0)->getDouble());
+    const std::string& text = arg(script, args, 1)->getStdString();
+    if (!(index >= 1) || index > static_cast<double>(text.size())) return BlockValue::createString("");
+    return BlockValue::createString(std::string(1, text[static_cast<std::size_t>(index) - 1]));
+}
+
+BlockValue* valueOpLength(Script* script, const StepArgs& args) {
+    return BlockValue::createDouble(static_cast<double>(arg(script, args, 0)->getStdString().size()));
+}
+
+BlockValue* valueOpTextSplit(Script* script, const StepArgs& args) {
+    std::string text = arg(script, args, 0)->getStdString();
+    std::string delimiter = arg(script, args, 1)->getStdString();
+    std::vector<std::string> pieces;
+    Utils::split(text, pieces, delimiter);
+    auto* list = engine::Array::createWithCapacity(pieces.size());
+    for (const std::string& piece : pieces) list->addObject(BlockValue::createString(piece));
+    return BlockValue::createList(list);
+}
+
+BlockValue* valueOpTextReplace(Script* script, const StepArgs& args) {
+    std::string find = arg(script, args, 0)->getStdString();
+    std::string text = arg(script, args, 1)->getStdString();
+    std::string replacement = arg(script, args, 2)->getStdString();
+    std::size_t at = find.empty() ? std::string::npos : text.find(find);
+    if (at != std::string::npos) text.replace(at, find.size(), replacement);
+    return BlockValue::createString(text);
+}
+
+BlockValue* valueOpTextIndex(Script* script, const StepArgs& args) {
+    std::string find = arg(script, args, 0)->getStdString();
+    const std::string& text = arg(script, args, 1)->getStdString();
+    std::size_t at = find.empty() ? std::string::npos : text.find(find);
+    return BlockValue::createInteger(at == std::string::npos ? -1 : static_cast<int>(at) + 1);
+}
+
+BlockValue* valueOpTextLastIndex(Script* script, const StepArgs& args) {
+    std::string find = arg(script, args, 0)->getStdString();
+    const std::string& text = arg(script, args, 1)->getStdString();
+    int last = -1;
+    if (!find.empty()) {
+        // Left to right without overlap: "aa" in "aaa" is at 1, not 2.
+        for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + find.size())) {
+            last = static_cast<int>(at) + 1;
+        }
+    }
+    return BlockValue::createInteger(last);
+}
+
+BlockValue* valueOpTextSubstring(Script* script, const StepArgs& args) {
+    std::string text = arg(script, args, 0)->getStdString();
+    int from = std::max(1, arg(script, args, 1)->getInteger());
+    int to = std::max(1, arg(script, args, 2)->getInteger());
+    std::size_t low = static_cast<std::size_t>(std::min(from, to));
+    std::size_t high = static_cast<std::size_t>(std::max(from, to));
+    if (low == high || low > text.size() + 1) return BlockValue::createString("");
+    return BlockValue::createString(text.substr(low - 1, high - low));
+}
+
+BlockValue* valueOpTextTransform(Script* script, const StepArgs& args) {
+    std::string op = arg(script, args, 0)->getStdString();
+    std::string text = arg(script, args, 1)->getStdString();
+    if (op == "uppercase") {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+    } else if (op == "lowercase") {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    } else if (op == "trim") {
+        const char* space = " \t\n\v\f\r";
+        std::size_t first = text.find_first_not_of(space);
+        if (first == std::string::npos) {
+            text.clear();
+        } else {
+            text = text.substr(first, text.find_last_not_of(space) - first + 1);
+        }
+    } else if (op == "parse") {
+        BlockValue* parsed = BlockValue::fromJson(text);
+        return parsed ? parsed : BlockValue::createString("");
+    }
+    return BlockValue::createString(text);
+}
 
 }  // namespace runtime
