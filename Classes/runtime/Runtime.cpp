@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "engine/Audio.h"
 #include "engine/Boxed.h"
@@ -85,6 +86,8 @@ bool Runtime::init() {
     }
     m_keysPressed = engine::Dictionary::create();
     m_timer = now31();
+    // The random blocks draw from lrand48, seeded once per process here.
+    srand48(static_cast<long>(m_timer));
     return true;
 }
 
