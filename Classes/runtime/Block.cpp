@@ -1,5 +1,6 @@
 #include "runtime/Block.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Boxed.h"
@@ -73,6 +74,16 @@ void Block::installRow(const StepInfo* row, bool parseTemplate, bool makeContain
 }
 
 void Block::setLabel(Label* label) { assignOwned(m_label, label); }
+
+const std::string& Block::getAnnotation() const {
+    if (m_hasProgress) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d / %d", m_progressCurrent, m_progressMax);
+        m_annotation = text;
+        m_hasProgress = false;
+    }
+    return m_annotation;
+}
 
 void Block::setNumContainers(int n) {
     for (Block* c : m_containers) if (c) c->release();

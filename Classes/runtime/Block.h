@@ -52,9 +52,16 @@ public:
     void setName(const std::string& name) { m_name = name; }
     const std::string& getCustomLabel() const { return m_customLabel; }
     void setCustomLabel(const std::string& label) { m_customLabel = label; }
-    const std::string& getAnnotation() const { return m_annotation; }
-    void setAnnotation(const std::string& annotation) { m_annotation = annotation; }
-    void setAnnotation(const char* annotation) { m_annotation.assign(annotation); }
+    const std::string& getAnnotation() const;
+    void setAnnotation(const std::string& annotation) { m_annotation = annotation; m_hasProgress = false; }
+    void setAnnotation(const char* annotation) { m_annotation.assign(annotation); m_hasProgress = false; }
+    // The annotation "current / max" of a running loop; the text is made
+    // only when someone reads it, so a loop pass does not format numbers.
+    void setAnnotationProgress(int current, int max) {
+        m_progressCurrent = current;
+        m_progressMax = max;
+        m_hasProgress = true;
+    }
     const std::string& getCategoryOverride() const { return m_categoryOverride; }
     void setCategoryOverride(const std::string& category) { m_categoryOverride = category; }
 
@@ -129,7 +136,10 @@ protected:
     std::vector<Block*> m_containers;        // owned; none for an empty container
     std::vector<Label*> m_containerLabels;   // owned
     Block* m_next = nullptr;                 // owned
-    std::string m_annotation;
+    mutable std::string m_annotation;
+    int m_progressCurrent = 0;
+    int m_progressMax = 0;
+    mutable bool m_hasProgress = false;
     std::string m_categoryOverride;
     int m_uiX = 0;
     int m_uiY = 0;

@@ -70,14 +70,12 @@ void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, b
     state->m_scriptVars = m_scriptVars;
     state->m_userData = userData;
     m_stack.push_back(std::move(state));
-    m_indent.append(4, ' ');
 }
 
 ContainerType Script::popState() {
     if (m_stack.empty()) return CONTAINER_NONE;
     engine::RefPtr<State> state = std::move(m_stack.back());
     m_stack.pop_back();
-    if (m_indent.size() >= 4) m_indent.resize(m_indent.size() - 4);
     m_sprite = std::move(state->m_sprite);
     m_currentBlock = std::move(state->m_nextBlock);
     m_skipArgCompute = state->m_skipArgCompute;
@@ -100,7 +98,6 @@ void Script::emptyStack() {
         state->m_userData = nullptr;
         m_freeStates.push_back(std::move(state));
     }
-    m_indent.clear();
 }
 
 bool Script::invokeStep() {

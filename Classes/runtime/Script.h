@@ -80,6 +80,7 @@ public:
     std::size_t getStackSize() const { return m_stack.size(); }
     // Four spaces per stack entry, for diagnostics.
     std::string _spaces() const { return std::string(m_stack.size() * 4, ' '); }
+    std::string getIndent() const { return _spaces(); }
 
     Block* getCurrentBlock() const { return m_currentBlock; }
     void setCurrentBlock(Block* block) { m_currentBlock = block; }
@@ -112,7 +113,6 @@ public:
     void setReturnValue(BlockValue* value);
 
     unsigned getPauseDeadline() const { return m_pauseDeadline; }
-    const std::string& getIndent() const { return m_indent; }
 
     const std::string& getBlockName() const { return m_blockName; }
     void setBlockName(const std::string& name) { m_blockName = name; }
@@ -138,7 +138,6 @@ public:
     static int getShowExecutionDelay();
 
 private:
-    std::string m_indent;
     unsigned m_pauseDeadline = 0;
     engine::RefPtr<Sprite> m_sprite;
     engine::RefPtr<Sprite> m_homeSprite;

@@ -4,7 +4,6 @@
 // body with its counters as the script's data.
 #include "runtime/blocks/ControlBlocks.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/Boxed.h"
@@ -146,9 +145,7 @@ BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
         script->setYield(true);
         return nullptr;
     }
-    char annotation[32];
-    std::snprintf(annotation, sizeof annotation, "%d / %d", counter->max - counter->current + 1, counter->max);
-    self->setAnnotation(annotation);
+    self->setAnnotationProgress(counter->max - counter->current + 1, counter->max);
     --counter->current;
     return enterLoopBody(script, self, counter, true);
 }
