@@ -71,6 +71,48 @@ void BM_FullFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The renderer's own copy: one opaque window-sized picture, texel-aligned.
+void BM_FullFrameSprite(benchmark::State& state) {
+    Clock::instance().useVirtualTime();
+    HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    std::vector<uint8_t> rgba(std::size_t(WIDTH) * HEIGHT * 4, 255);  // opaque, like a background photo
+    Sprite* background = Sprite::createWithTexture(Texture::createWithRGBA(rgba.data(), WIDTH, HEIGHT));
+    background->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(background);
+    host.step();
+    for (auto _ : state) {
+        host.step();
+        benchmark::ClobberMemory();
+    }
+    Director::instance().reset();
+    AutoreleasePool::current().clear();
+}
+BENCHMARK(BM_FullFrameSprite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A background picture scaled to the window (800 × 600 at 1.28), as the stage shows it.
+void BM_ScaledBackground(benchmark::State& state) {
+    Clock::instance().useVirtualTime();
+    HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
+    Scene* scene = Scene::create();
+    Director::instance().runWithScene(scene);
+    std::vector<uint8_t> rgba(800 * 600 * 4, 255);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = uint8_t(i / 4), rgba[i + 1] = uint8_t(i / 3200);
+    Sprite* background = Sprite::createWithTexture(Texture::createWithRGBA(rgba.data(), 800, 600));
+    background->setAnchorPoint(Vec2(0, 0));
+    background->setScale(1.28f);
+    scene->addChild(background);
+    host.step();
+    for (auto _ : state) {
+        host.step();
+        benchmark::ClobberMemory();
+    }
+    Director::instance().reset();
+    AutoreleasePool::current().clear();
+}
+BENCHMARK(BM_ScaledBackground)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -155,6 +155,8 @@ public:
 
     // --- drawing --------------------------------------------------------
     // Applies the transform, draws the children behind, draw(), then the rest.
+    // An override brackets its drawing with Renderer::pushTransform(
+    // nodeToParentTransform()) and popTransform(), and may call visitChildren.
     virtual void visit();
     // Draws this node alone, in content space (current transform of the renderer).
     virtual void draw() {}
@@ -165,6 +167,7 @@ protected:
 
     void insertChild(Node* child, int zOrder);
     void detachChild(Node* child, std::size_t index, bool cleanup);
+    // Visits the children at [from, to) of the drawing order.
     void visitChildren(std::size_t from, std::size_t to);
 
     std::vector<Node*> m_children;  // retained, sorted by (z, arrival)

@@ -86,6 +86,11 @@ inline uint32_t blendBilinear(uint64_t topPair, uint64_t bottomPair, uint32_t wx
 }
 #endif
 
+inline uint32_t blendTexel(uint32_t p, uint32_t dst, bool plain, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t ma) {
+    if (!plain) p = modulate(p, mr, mg, mb, ma);
+    return over(p, dst);
+}
+
 inline uint32_t premultipliedWord(const Color4F& c) {
     auto ch = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
     uint32_t a = ch(c.a);
@@ -266,6 +271,7 @@ void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Si
     const bool unscaled = std::fabs(dtx - 1) < 1e-9 && std::fabs(dty) < 1e-9 && std::fabs(gxu * ic) < 1e-9 &&
                           std::fabs(gyv * id - 1) < 1e-9;
     const int maxX = rx1 - 1, maxY = ry1 - 1;
+    const bool opaque = texture->isOpaque();
 
     for (int py = by0; py < by1; ++py) {
         double cyp = py + 0.5;
@@ -293,11 +299,23 @@ void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Si
             // Texel-aligned copy: no filtering needed.
             int sx = int(std::lround(tx)), sy = std::clamp(int(std::lround(ty)), ry0, maxY);
             const uint32_t* row = src + std::size_t(sy) * srcStride;
-            for (int px = x0; px < x1; ++px, ++sx) {
-                uint32_t p = row[std::clamp(sx, rx0, maxX)];
-                if (!plain) p = modulate(p, mr, mg, mb, ma);
-                out[px] = over(p, out[px]);
+            // Pixels left and right of the rectangle repeat its edge texels.
+            int inner0 = std::clamp(x0 + (rx0 - sx), x0, x1), inner1 = std::clamp(x0 + (maxX + 1 - sx), inner0, x1);
+            for (int px = x0; px < inner0; ++px) out[px] = blendTexel(row[rx0], out[px], plain, mr, mg, mb, ma);
+            const uint32_t* run = row + (sx + (inner0 - x0));
+            if (plain && opaque) {
+                std::memcpy(out + inner0, run, std::size_t(inner1 - inner0) * 4);
+            } else if (plain) {
+                for (int px = inner0; px < inner1; ++px) {
+                    uint32_t p = *run++;
+                    uint32_t a = p >> 24;
+                    if (a == 255) out[px] = p;
+                    else if (a) out[px] = over(p, out[px]);
+                }
+            } else {
+                for (int px = inner0; px < inner1; ++px) out[px] = blendTexel(*run++, out[px], false, mr, mg, mb, ma);
             }
+            for (int px = inner1; px < x1; ++px) out[px] = blendTexel(row[maxX], out[px], plain, mr, mg, mb, ma);
             continue;
         }
         int32_t fx = int32_t(std::lround(tx * 65536)), fy = int32_t(std::lround(ty * 65536));

@@ -132,6 +132,7 @@ Texture* Texture::createWithImageData(const std::string& bytes) {
     if (!surface) return nullptr;
     Texture* t = make<Texture>();
     if (!t->adopt(surface)) return nullptr;
+    t->scanOpacity();
     return t;
 }
 
@@ -159,17 +160,32 @@ Texture* Texture::createWithRGBA(const uint8_t* rgba, int width, int height) {
         for (int x = 0; x < width; ++x, src += 4) dst[x] = premultiply(src[0], src[1], src[2], src[3]);
     }
     cairo_surface_mark_dirty(static_cast<cairo_surface_t*>(t->m_surface));
+    t->scanOpacity();
     return t;
 }
 
 void* Texture::nativeContext() {
+    m_opaque = false;  // whoever asks for the context draws into it
     if (!m_context && m_surface) m_context = cairo_create(static_cast<cairo_surface_t*>(m_surface));
     return m_context;
 }
 
 uint32_t* Texture::getMutablePixels() {
     if (m_surface) cairo_surface_flush(static_cast<cairo_surface_t*>(m_surface));
+    m_opaque = false;
     return m_pixels;
+}
+
+void Texture::scanOpacity() {
+    m_opaque = m_pixels != nullptr;
+    for (int y = 0; y < m_height && m_opaque; ++y) {
+        const uint32_t* row = m_pixels + std::size_t(y) * m_stride;
+        for (int x = 0; x < m_width; ++x)
+            if ((row[x] >> 24) != 255) {
+                m_opaque = false;
+                break;
+            }
+    }
 }
 
 std::vector<uint8_t> Texture::readPixels(int x, int y, int w, int h) const {

@@ -33,11 +33,14 @@ public:
     int getPixelsHigh() const { return m_height; }
     Size getContentSize() const { return Size(float(m_width), float(m_height)); }
     bool isFlipped() const { return m_flipped; }
+    // Every pixel has full alpha (known for decoded pictures and raw pixels).
+    bool isOpaque() const { return m_opaque; }
     void setFlipped(bool flipped) { m_flipped = flipped; }
 
     // Premultiplied 0xAARRGGBB words; the stride is in words.
     const uint32_t* getPixels() const { return m_pixels; }
-    uint32_t* getMutablePixels();  // call after drawing through the renderer
+    // For writing pixels (also after drawing through the renderer); forgets opacity.
+    uint32_t* getMutablePixels();
     int getStride() const { return m_stride; }
 
     // A rectangle (from the top-left, in pixels) as R, G, B, A bytes,
@@ -55,12 +58,14 @@ public:
 private:
     friend class TextureAccess;
     bool adopt(void* surface);
+    void scanOpacity();
 
     void* m_surface = nullptr;  // the image surface owning the pixels
     void* m_context = nullptr;  // drawing context, made on first use
     uint32_t* m_pixels = nullptr;
     int m_width = 0, m_height = 0, m_stride = 0;
     bool m_flipped = false;
+    bool m_opaque = false;
 };
 
 // Textures by key; a key is any text (a path, a url, a made-up name).

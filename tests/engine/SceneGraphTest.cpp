@@ -1,7 +1,10 @@
 // Node order, tags, lifecycle and pausing, conversions, and the director's frame.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Node.h"
+#include "engine/ResourcePaths.h"
 #include "engine/Scene.h"
 
 using namespace engine;
@@ -349,4 +353,42 @@ TEST_F(GraphTest, OpacityAndColourCascadeWhereAsked) {
     host->step();
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
     EXPECT_EQ(child->getDisplayedColor(), Color3B(255, 0, 0));
+}
+
+TEST_F(GraphTest, PlayerSearchPathsResolveUnderTheResourceRoot) {
+    std::string root = FileUtils::instance().getWritablePath() + "res/";
+    std::string support = FileUtils::instance().getWritablePath() + "support/";
+    std::vector<std::string> saved = FileUtils::instance().getSearchPaths();
+    std::string savedRoot = FileUtils::instance().getResourceRoot();
+    for (const char* dir : {"res", "res/player", "res/player/hd", "res/player/common", "support"})
+        mkdir((FileUtils::instance().getWritablePath() + dir).c_str(), 0755);
+    auto put = [](const std::string& path) { std::FILE* f = std::fopen(path.c_str(), "w"); if (f) std::fclose(f); };
+    put(root + "player/hd/a.png");
+    put(root + "player/common/a.png");
+    put(root + "player/common/b.png");
+    put(support + "c.png");
+    setupPlayerSearchPaths(root, support);
+    EXPECT_EQ(FileUtils::instance().getSearchPaths(),
+              (std::vector<std::string>{"player", "player/hd", "player/common", support}));
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("a.png"), root + "player/hd/a.png");
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("b.png"), root + "player/common/b.png");
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("c.png"), support + "c.png");
+    EXPECT_FALSE(defaultResourceRoot().empty());
+    FileUtils::instance().setResourceRoot(savedRoot);
+    FileUtils::instance().setSearchPaths(saved);
+}
+
+TEST_F(GraphTest, RunStepsWholeFramesOfEngineTime) {
+    Scene* scene = startScene();
+    int ticks = 0;
+    scene->schedule("tick", [&](float) { ++ticks; });
+    host->run(0.5);
+    EXPECT_EQ(ticks, 30);
+    EXPECT_NEAR(Director::instance().getDeltaTime(), 1.0 / 60, 1e-6);
+    Director::instance().stopAnimation();
+    host->step(5);  // a stopped loop runs no frame
+    EXPECT_EQ(ticks, 30);
+    Director::instance().startAnimation();
+    host->step();
+    EXPECT_EQ(ticks, 31);
 }
