@@ -1,0 +1,5 @@
+#include "util/RenderConstants.h"
+
+bool RenderConstants::m_bIsHD = false;
+// The search paths serve the "hd" pictures.
+bool RenderConstants::m_bUsesHDAssets = true;
