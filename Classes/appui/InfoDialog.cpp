@@ -15,6 +15,7 @@
 #include "engine/Scale9Sprite.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
+#include "runtime/Runtime.h"
 #include "util/RenderConstants.h"
 #include "widget/DialogMask.h"
 #include "widget/SystemButton.h"
@@ -174,8 +175,8 @@ Node* InfoDialog::loadPicture(const std::string& name) {
     if (!InfoDialogMarkup::isSafePictureName(name)) return nullptr;
     engine::ScopedLogCapture quiet;  // a miss in the resources is expected
     if (Node* picture = engine::Sprite::create(name)) return picture;
-    if (!projectPathSource()) return nullptr;
-    std::string folder = projectPathSource()();
+    std::string folder =
+        projectPathSource() ? projectPathSource()() : runtime::Runtime::sharedInstance()->getProjectPath();
     if (folder.empty()) return nullptr;
     if (folder.back() != '/') folder += '/';
     return engine::Sprite::create(folder + "assets/" + name);

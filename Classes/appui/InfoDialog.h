@@ -69,7 +69,8 @@ public:
     // folder; none when neither has it or the name is not a safe one.
     static engine::Node* loadPicture(const std::string& name);
 
-    // The running project's folder, for pictures named by markup (ends in "/").
+    // Where project pictures are looked up: the running project's folder
+    // (the runtime's project path) unless a source is set; none restores it.
     static void setProjectPathSource(std::function<std::string()> source);
     // Called as a dialog is presented (the studio hides its message panel).
     static void setPresentHook(std::function<void()> hook);
