@@ -1,9 +1,16 @@
 #pragma once
-// Block functions of the category "var".
+// Block functions of the category "var", and the variable helpers the list,
+// network and watcher code share.
 
+#include <string>
+
+#include "engine/Dictionary.h"
 #include "runtime/StepTable.h"
 
 namespace runtime {
+
+class Runtime;
+class Sprite;
 
 BlockValue* valueScriptVar(Script* script, const StepArgs& args);
 BlockValue* blockVarPropSet(Script* script, const StepArgs& args);
@@ -13,5 +20,41 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args);
 BlockValue* valueVar(Script* script, const StepArgs& args);
 BlockValue* blockVarShow(Script* script, const StepArgs& args);
 BlockValue* blockVarHide(Script* script, const StepArgs& args);
+
+// The first table holding the name: script variables, procedure arguments,
+// actor lists, actor variables, background lists, background variables,
+// actor transient variables; none when no table holds it.
+engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name);
+// Stores a value as a variable of the actor, of the stage, or as a transient
+// variable of the actor, refreshing the watcher of that name. Always true.
+bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value);
+// Sets an actor property; false when the name is no property.
+bool _blockFuncSet(const std::string& property, Sprite* actor, BlockValue* value);
+// _blockFuncSet, else _blockVarSet.
+bool _blockVarPropSet(const std::string& property, Sprite* actor, BlockValue* value);
+
+// Actor properties that live in an actor's display object, costumes or
+// physics body (and the background's costume and the world's gravity). The
+// project model provides them; until one is installed such a property is
+// still recognised, setting it changes nothing and reading it gives the
+// empty string.
+class ActorProperties {
+public:
+    virtual ~ActorProperties() = default;
+    // One of the property names of "set property" (the background actor
+    // for "background #", "scene #", "x gravity", "y gravity").
+    virtual void setProperty(Sprite* actor, const std::string& property, BlockValue* value) = 0;
+    // One of the property names of "property of"; never none.
+    virtual BlockValue* getProperty(Sprite* actor, const std::string& property) = 0;
+};
+void setActorProperties(ActorProperties* provider);  // not owned; none removes it
+ActorProperties* getActorProperties();
+
+// The variable a socket names: the block name of a variable, parameter or
+// script-variable reporter (and of a list reporter when acceptList), else
+// the socket's text.
+std::string _variableNameOf(Script* script, Label* socket, bool acceptList);
+// What "set variable to" does with a name and an evaluated value.
+void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value);
 
 }  // namespace runtime
