@@ -1,26 +1,260 @@
-// Block functions of the category "list" (lists and objects).
+// Block functions of the category "list": lists (positions from 1, "last",
+// "any") and objects (string keys in the order of their last addition; lists
+// seen as objects are indexed from 0). Items are stored as they are, so lists
+// may share values.
 #include "runtime/blocks/ListBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
+#include <cstdlib>
+#include <string>
+
+#include "engine/Array.h"
+#include "engine/Dictionary.h"
+#include "runtime/Block.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Runtime.h"
+#include "runtime/Script.h"
+#include "runtime/Utils.h"
+#include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueListNew)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockListAdd)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockListDel)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockListInsert)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockListReplace)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueListItem)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueListLength)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueListContains)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueList)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueObjNew)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockObjDel)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockObjSet)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueObjGet)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueObjLength)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueObjKeys)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueObjValues)
+namespace {
+
+BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return script->evaluateExpression(args[i]); }
+
+BlockValue* emptyText() { return BlockValue::createString(""); }
+
+// The list named by a socket; none when the name holds no list.
+engine::Array* namedList(Script* script, Label* socket) {
+    std::string name = _variableNameOf(script, socket, true);
+    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
+    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
+    return value ? value->getList() : nullptr;
+}
+
+std::size_t randomIndex(std::size_t count) { return static_cast<std::size_t>(lrand48()) % count; }
+
+// A position of "last", "any" or 1..count on a non-empty list, as an index
+// from 0; count when the position is outside the list.
+std::size_t chosenIndex(BlockValue* position, std::size_t count) {
+    if (position->isString()) {
+        const std::string& text = position->getText();
+        if (text == "last") return count - 1;
+        if (text == "any") return randomIndex(count);
+    }
+    int n = position->getInteger();
+    return n >= 1 && static_cast<std::size_t>(n) <= count ? static_cast<std::size_t>(n) - 1 : count;
+}
+
+// A key that indexes a list: a number, read as a whole number.
+bool isNumberKey(BlockValue* key) { return key->isNumber(); }
+
+// valueListContains: same kind and same value, after normalisation.
+bool sameValue(BlockValue* a, BlockValue* b) {
+    if (a->getType() != b->getType()) return false;
+    switch (a->getType()) {
+        case BlockValue::TYPE_STRING:
+            return a->getText() == b->getText();
+        case BlockValue::TYPE_DOUBLE:
+            return a->getDouble() == b->getDouble();
+        case BlockValue::TYPE_INTEGER:
+            return a->getInteger() == b->getInteger();
+        case BlockValue::TYPE_BOOLEAN:
+            return a->getBoolean() == b->getBoolean();
+        case BlockValue::TYPE_NIL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// ---- lists ----
+
+BlockValue* valueListNew(Script*, const StepArgs&) { return BlockValue::createList(nullptr); }
+
+BlockValue* valueList(Script* script, const StepArgs&) {
+    const std::string& name = script->getBlockName();
+    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
+    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
+    return value && value->isList() ? value : emptyText();
+}
+
+BlockValue* valueListItem(Script* script, const StepArgs& args) {
+    engine::Array* list = namedList(script, args[1]);
+    if (!list || list->empty()) return emptyText();
+    std::size_t index = chosenIndex(arg(script, args, 0), list->count());
+    if (index >= list->count()) return emptyText();
+    return Utils::valueToNative(list->at<BlockValue>(index));
+}
+
+BlockValue* valueListLength(Script* script, const StepArgs& args) {
+    engine::Array* list = namedList(script, args[0]);
+    return BlockValue::createInteger(list ? static_cast<int>(list->count()) : 0);
+}
+
+BlockValue* valueListContains(Script* script, const StepArgs& args) {
+    engine::Array* list = namedList(script, args[0]);
+    BlockValue* thing = Utils::valueToNative(arg(script, args, 1));
+    if (!list) return BlockValue::getFalse();
+    for (std::size_t i = 0; i < list->count(); ++i) {
+        if (sameValue(Utils::valueToNative(list->at<BlockValue>(i)), thing)) return BlockValue::getTrue();
+    }
+    return BlockValue::getFalse();
+}
+
+BlockValue* blockListAdd(Script* script, const StepArgs& args) {
+    if (args.empty()) return nullptr;
+    std::size_t last = args.size() - 1;
+    std::string name = _variableNameOf(script, args[last], true);
+    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
+    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
+    if (!value) return nullptr;
+    if (value->isNil()) {
+        value = BlockValue::createList(nullptr);
+        table->setObject(value, name);
+    }
+    engine::Array* list = value->getList();
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < last; ++i) list->addObject(arg(script, args, i));
+    return nullptr;
+}
+
+BlockValue* blockListInsert(Script* script, const StepArgs& args) {
+    if (args.size() < 2) return nullptr;
+    std::size_t last = args.size() - 1;
+    engine::Array* list = namedList(script, args[last]);
+    if (!list) return nullptr;
+    std::string position = arg(script, args, last - 1)->getStdString();
+    std::size_t count = list->count();
+    std::size_t at = count;  // append
+    if (position == "any") {
+        at = count ? randomIndex(count) : 0;
+    } else if (position != "last") {
+        double n = Utils::parseFloat(position.c_str());
+        if (n >= 1 && n < static_cast<double>(count) + 1) at = static_cast<std::size_t>(n) - 1;
+    }
+    for (std::size_t i = 0; i + 1 < last; ++i) list->insertObject(arg(script, args, i), at++);
+    return nullptr;
+}
+
+BlockValue* blockListReplace(Script* script, const StepArgs& args) {
+    engine::Array* list = namedList(script, args[1]);
+    if (!list || list->empty()) return nullptr;
+    std::size_t index = chosenIndex(arg(script, args, 0), list->count());
+    if (index < list->count()) list->replaceObjectAt(index, arg(script, args, 2));
+    return nullptr;
+}
+
+BlockValue* blockListDel(Script* script, const StepArgs& args) {
+    engine::Array* list = namedList(script, args[1]);
+    if (!list || list->empty()) return nullptr;
+    BlockValue* position = arg(script, args, 0);
+    if (position->isString()) {
+        const std::string& text = position->getText();
+        if (text == "all") {
+            list->removeAllObjects();
+            return nullptr;
+        }
+        if (text == "last") {
+            list->removeLastObject();
+            return nullptr;
+        }
+    }
+    int n = position->getInteger();
+    if (n >= 1 && static_cast<std::size_t>(n) <= list->count()) list->removeObjectAt(static_cast<std::size_t>(n) - 1);
+    return nullptr;
+}
+
+// ---- objects ----
+
+BlockValue* valueObjNew(Script*, const StepArgs&) { return BlockValue::createObj(nullptr); }
+
+BlockValue* blockObjSet(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    BlockValue* key = Utils::valueToNative(arg(script, args, 1));
+    BlockValue* value = arg(script, args, 2);
+    if (target->isSharedConstant()) return nullptr;
+    if (engine::Array* list = target->getList()) {
+        if (isNumberKey(key) && key->getInteger() >= 0) {
+            std::size_t index = static_cast<std::size_t>(key->getInteger());
+            if (index < list->count()) {
+                list->replaceObjectAt(index, value);
+            } else {
+                while (list->count() < index) list->addObject(BlockValue::createInteger(0));
+                list->addObject(value);
+            }
+            return nullptr;
+        }
+        const std::string& text = key->getStdString();
+        if (!text.empty()) target->getObj()->setObject(value, text);
+        return nullptr;
+    }
+    if (target->isObject()) {
+        std::string text = key->getStdString();
+        if (!text.empty()) target->getObj()->setObject(value, text);
+    }
+    return nullptr;
+}
+
+BlockValue* blockObjDel(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    BlockValue* key = Utils::valueToNative(arg(script, args, 1));
+    if (engine::Array* list = target->getList()) {
+        if (isNumberKey(key)) {
+            int index = key->getInteger();
+            if (index >= 0 && static_cast<std::size_t>(index) < list->count()) {
+                list->removeObjectAt(static_cast<std::size_t>(index));
+            }
+        }
+    } else if (engine::Dictionary* object = target->peekObj()) {
+        object->removeObjectForKey(key->getStdString());
+    }
+    return nullptr;
+}
+
+BlockValue* valueObjGet(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    BlockValue* key = arg(script, args, 1);
+    if (engine::Array* list = target->getList()) {
+        if (key->getStdString() == "length") return BlockValue::createInteger(static_cast<int>(list->count()));
+        int index = key->getInteger();
+        if (index < 0 || static_cast<std::size_t>(index) >= list->count()) return BlockValue::getNil();
+        return Utils::valueToNative(list->at<BlockValue>(static_cast<std::size_t>(index)));
+    }
+    if (engine::Dictionary* object = target->peekObj()) {
+        BlockValue* member = object->get<BlockValue>(key->getStdString());
+        return member ? Utils::valueToNative(member) : BlockValue::getNil();
+    }
+    return BlockValue::getNil();
+}
+
+BlockValue* valueObjLength(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    if (engine::Array* list = target->getList()) return BlockValue::createInteger(static_cast<int>(list->count()));
+    if (engine::Dictionary* object = target->peekObj()) return BlockValue::createInteger(static_cast<int>(object->count()));
+    return BlockValue::createInteger(0);
+}
+
+BlockValue* valueObjKeys(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    auto* keys = engine::Array::create();
+    if (engine::Array* list = target->getList()) {
+        for (std::size_t i = 0; i < list->count(); ++i) keys->addObject(BlockValue::createString(std::to_string(i)));
+    } else if (engine::Dictionary* object = target->peekObj()) {
+        for (const auto& entry : *object) keys->addObject(BlockValue::createString(entry.first));
+    }
+    return BlockValue::createList(keys);
+}
+
+BlockValue* valueObjValues(Script* script, const StepArgs& args) {
+    BlockValue* target = arg(script, args, 0);
+    auto* values = engine::Array::create();
+    if (engine::Dictionary* object = target->peekObj()) {
+        for (const auto& entry : *object) values->addObject(entry.second);
+    }
+    return BlockValue::createList(values);
+}
 
 }  // namespace runtime
