@@ -1,15 +1,76 @@
-// Block functions of the category the device key-value store and web requests (rows without a category).
+// Block functions without a category: the key-value store of the device and
+// web requests. The store is the table "userdata" of the device database,
+// opened and closed around every block; names and values are always bound
+// as statement parameters.
 #include "runtime/blocks/NetworkBlocks.h"
 
+#include "data/Db.h"
+#include "runtime/Block.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Script.h"
+#include "runtime/Utils.h"
 #include "runtime/blocks/StepPlaceholder.h"
+#include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockNetworkSaveValue)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockNetworkLoadValue)
+namespace {
+
+const char* const STORE_DATABASE = "userdata.dat";
+
+data::Db* openStore() {
+    data::Db* db = data::Db::open(STORE_DATABASE);
+    engine::Dictionary* row =
+        db->exec("select count(type) as n from sqlite_master where type='table' and name='userdata'");
+    if (row && row->get<BlockValue>("n") && row->get<BlockValue>("n")->getInteger() == 0) {
+        db->exec("create table userdata (id integer primary key autoincrement,name varchar(64),value text,"
+                 "userid varchar(64),projectid varchar(64))");
+    }
+    return db;
+}
+
+}  // namespace
+
+BlockValue* blockNetworkSaveValue(Script* script, const StepArgs& args) {
+    BlockValue* name = BlockValue::createString(script->evaluateExpression(args[0])->getStdString());
+    BlockValue* value = script->evaluateExpression(args[1]);
+    if (value->isList() || value->isObject()) value = BlockValue::createString(value->toJson());
+    data::Db* db = openStore();
+    engine::Dictionary* row = db->exec("select count(id) as n from userdata where name=?", name);
+    BlockValue* count = row ? row->get<BlockValue>("n") : nullptr;
+    if (count && count->getInteger() > 0) {
+        db->exec("update userdata set value=? where name=?", value, name);
+    } else {
+        db->exec("insert into userdata(name,value)values(?,?)", name, value);
+    }
+    db->close();
+    return nullptr;
+}
+
+BlockValue* blockNetworkLoadValue(Script* script, const StepArgs& args) {
+    BlockValue* name = BlockValue::createString(script->evaluateExpression(args[0])->getStdString());
+    data::Db* db = openStore();
+    engine::Dictionary* row = db->exec("select value from userdata where name=?", name);
+    db->close();
+    BlockValue* stored = row ? row->get<BlockValue>("value") : nullptr;
+    BlockValue* result = BlockValue::getNil();
+    if (stored && !stored->isNil()) {
+        result = BlockValue::createString(stored->getStdString());
+        BlockValue* parsed = BlockValue::fromJson(result->getText());
+        if (parsed && (parsed->isList() || parsed->isObject())) result = parsed;
+    }
+    // As "set variable to" with a literal: a stored 10 comes back as the number 10.
+    _doBlockVarSet(script, _variableNameOf(script, args[1], false), Utils::valueToNative(result));
+    return nullptr;
+}
+
+BlockValue* valueNetworkParse(Script* script, const StepArgs& args) {
+    BlockValue* parsed = BlockValue::fromJson(script->evaluateExpression(args[0])->getStdString());
+    return parsed ? parsed : BlockValue::getNil();
+}
+
+// The web request rows come with the HTTP service.
 QUIBLY_STEP_NOT_IMPLEMENTED(blockNetworkAPI)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNetworkParse)
 QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNetworkResult)
 
 }  // namespace runtime
