@@ -36,21 +36,14 @@ Texture* makeCostume() {
     return Texture::createWithRGBA(rgba.data(), SIDE, SIDE);
 }
 
-void BM_Frame200Sprites(benchmark::State& state) {
+// Times the frames of a scene that `build` fills, at 1024 × 768.
+template <class Build>
+void timeFrames(benchmark::State& state, Build build) {
     Clock::instance().useVirtualTime();
     HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
     Scene* scene = Scene::create();
     Director::instance().runWithScene(scene);
-    Texture* costume = makeCostume();
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> x(0, WIDTH), y(0, HEIGHT), angle(0, 360), scale(0.5f, 1.5f);
-    for (int i = 0; i < SPRITES; ++i) {
-        Sprite* s = Sprite::createWithTexture(costume);
-        s->setPosition(x(rng), y(rng));
-        s->setRotation(angle(rng));
-        s->setScale(scale(rng));
-        scene->addChild(s);
-    }
+    build(scene);
     host.step();
     for (auto _ : state) {
         host.step();
@@ -58,6 +51,21 @@ void BM_Frame200Sprites(benchmark::State& state) {
     }
     Director::instance().reset();
     AutoreleasePool::current().clear();
+}
+
+void BM_Frame200Sprites(benchmark::State& state) {
+    timeFrames(state, [](Scene* scene) {
+        Texture* costume = makeCostume();
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> x(0, WIDTH), y(0, HEIGHT), angle(0, 360), scale(0.5f, 1.5f);
+        for (int i = 0; i < SPRITES; ++i) {
+            Sprite* s = Sprite::createWithTexture(costume);
+            s->setPosition(x(rng), y(rng));
+            s->setRotation(angle(rng));
+            s->setScale(scale(rng));
+            scene->addChild(s);
+        }
+    });
 }
 BENCHMARK(BM_Frame200Sprites)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -71,45 +79,25 @@ void BM_FullFrameCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The renderer's own copy: one opaque window-sized picture, texel-aligned.
-void BM_FullFrameSprite(benchmark::State& state) {
-    Clock::instance().useVirtualTime();
-    HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
-    Scene* scene = Scene::create();
-    Director::instance().runWithScene(scene);
-    std::vector<uint8_t> rgba(std::size_t(WIDTH) * HEIGHT * 4, 255);  // opaque, like a background photo
-    Sprite* background = Sprite::createWithTexture(Texture::createWithRGBA(rgba.data(), WIDTH, HEIGHT));
+// An opaque picture (like a background photo) of w × h, scaled by `scale`, at the origin.
+void addBackground(Scene* scene, int w, int h, float scale) {
+    std::vector<uint8_t> rgba(std::size_t(w) * h * 4, 255);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = uint8_t(i / 4), rgba[i + 1] = uint8_t(i / 3200);
+    Sprite* background = Sprite::createWithTexture(Texture::createWithRGBA(rgba.data(), w, h));
     background->setAnchorPoint(Vec2(0, 0));
+    background->setScale(scale);
     scene->addChild(background);
-    host.step();
-    for (auto _ : state) {
-        host.step();
-        benchmark::ClobberMemory();
-    }
-    Director::instance().reset();
-    AutoreleasePool::current().clear();
+}
+
+// The renderer's own copy: one window-sized picture, texel-aligned.
+void BM_FullFrameSprite(benchmark::State& state) {
+    timeFrames(state, [](Scene* scene) { addBackground(scene, WIDTH, HEIGHT, 1); });
 }
 BENCHMARK(BM_FullFrameSprite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A background picture scaled to the window (800 × 600 at 1.28), as the stage shows it.
 void BM_ScaledBackground(benchmark::State& state) {
-    Clock::instance().useVirtualTime();
-    HeadlessHost host(WIDTH, HEIGHT, HEIGHT);
-    Scene* scene = Scene::create();
-    Director::instance().runWithScene(scene);
-    std::vector<uint8_t> rgba(800 * 600 * 4, 255);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = uint8_t(i / 4), rgba[i + 1] = uint8_t(i / 3200);
-    Sprite* background = Sprite::createWithTexture(Texture::createWithRGBA(rgba.data(), 800, 600));
-    background->setAnchorPoint(Vec2(0, 0));
-    background->setScale(1.28f);
-    scene->addChild(background);
-    host.step();
-    for (auto _ : state) {
-        host.step();
-        benchmark::ClobberMemory();
-    }
-    Director::instance().reset();
-    AutoreleasePool::current().clear();
+    timeFrames(state, [](Scene* scene) { addBackground(scene, 800, 600, 1.28f); });
 }
 BENCHMARK(BM_ScaledBackground)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "GoldenImage.h"
+#include "DrawingSupport.h"
 #include "engine/Core.h"
 #include "engine/Director.h"
 #include "engine/DrawNode.h"
@@ -28,22 +28,8 @@ const Color4B RED(255, 0, 0, 255), GREEN(0, 255, 0, 255), BLUE(0, 0, 255, 255), 
 
 const char* const FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// A picture w × h: each pixel's colour from a function of (x, y from the top-left).
-template <class F>
-Texture* picture(int w, int h, F colourAt) {
-    std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = colourAt(x, y);
-            uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    return Texture::createWithRGBA(rgba.data(), w, h);
-}
-
-Texture* solid(int w, int h, Color4B c) {
-    return picture(w, h, [c](int, int) { return c; });
-}
+using drawing::picture;
+using drawing::solid;
 
 // Left half red, right half green, a blue top row: shows turns and flips.
 Texture* marker() {

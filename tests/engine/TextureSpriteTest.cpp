@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "DrawingSupport.h"
 #include "engine/Core.h"
 #include "engine/Director.h"
 #include "engine/HeadlessHost.h"
@@ -46,11 +47,7 @@ std::string writeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     return out;
 }
 
-Texture* solid(int w, int h, Color4B c) {
-    std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
-    for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = c.r, rgba[i + 1] = c.g, rgba[i + 2] = c.b, rgba[i + 3] = c.a;
-    return Texture::createWithRGBA(rgba.data(), w, h);
-}
+using drawing::solid;
 
 class TextureTest : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
 #pragma once
-// Golden-image comparison for the engine's drawing tests.
+// Pictures and golden-image comparison for the engine's drawing tests.
 //
 // expectMatchesGolden(name, host) compares the frame with
 // tests/engine/golden/NAME.png: a pixel differs when a channel is off by
@@ -14,10 +14,33 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Geometry.h"
+#include "engine/Texture.h"
+
 namespace engine {
 class HeadlessHost;
-class Texture;
 }  // namespace engine
+
+namespace drawing {
+
+// A w × h picture, each pixel's colour a function of (x, y from the top-left).
+template <class F>
+engine::Texture* picture(int w, int h, F colourAt) {
+    std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            engine::Color4B c = colourAt(x, y);
+            uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return engine::Texture::createWithRGBA(rgba.data(), w, h);
+}
+
+inline engine::Texture* solid(int w, int h, engine::Color4B c) {
+    return picture(w, h, [c](int, int) { return c; });
+}
+
+}  // namespace drawing
 
 namespace golden {
 

@@ -1,4 +1,4 @@
-#include "GoldenImage.h"
+#include "DrawingSupport.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
