@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "appui/InfoDialog.h"
+#include "appui/InfoDialogMarkup.h"
 #include "engine/Array.h"
 #include "engine/Boxed.h"
 #include "engine/Dictionary.h"
@@ -393,4 +394,49 @@ TEST_F(InfoDialogTest, ScreenshotOfAnInformationDialog) {
                  R"( Tap to steer."},{"indent":"Made by a young coder"},{"linktext":"Start playing"}])");
     seconds(1.1);
     EXPECT_TRUE(matchesGolden("appui", "info-dialog"));
+
+    dialog->removeFromParent();
+    auto confirm = addDialog();
+    confirm->showConfirm("Report this project?", "Report", "Cancel");
+    seconds(1.1);
+    EXPECT_TRUE(matchesGolden("appui", "info-confirm"));
+}
+
+TEST_F(InfoDialogTest, ScrollingThresholdIsExclusive) {
+    // A lone "code" picture's row is its own height, so the content is exactly that tall.
+    struct Case {
+        int height;
+        bool scrolls;
+        float shown;
+    } cases[] = {{649, false, 649}, {650, false, 650}, {651, true, 650}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(std::size_t(10) * c.height * 4, 255);
+        engine::Texture* texture = engine::Texture::createWithRGBA(pixels.data(), 10, c.height);
+        engine::Dictionary* item = engine::Dictionary::create();
+        item->setObject(engine::Sprite::createWithTexture(texture), "code");
+        engine::Array* items = engine::Array::create();
+        items->addObject(item);
+        auto dialog = addDialog();
+        dialog->show(items);
+        EXPECT_FLOAT_EQ(dialog->getContentHeight(), float(c.height));
+        EXPECT_EQ(dialog->isScrolling(), c.scrolls) << c.height;
+        EXPECT_FLOAT_EQ(dialog->getShownHeight(), c.shown);
+        dialog->removeFromParent();
+    }
+}
+
+TEST_F(InfoDialogTest, HugeMarkupShowsWhatItCanAndDraws) {
+    engine::ScopedLogCapture log;
+    std::string markup = "[";
+    for (int i = 0; i < 5000; ++i) {
+        markup += std::string(i ? "," : "") + R"({"text":")" + std::string(500, 'w') + " " + std::to_string(i) +
+                  R"(","heading":{"deep":[[[]]]},"image":"../x"})";
+    }
+    markup += "]";
+    auto dialog = addDialog();
+    dialog->show(markup);
+    EXPECT_LE(labels(dialog.get()).size(), appui::InfoDialogMarkup::MAX_ITEMS);
+    EXPECT_TRUE(dialog->isScrolling());
+    seconds(1);
+    EXPECT_EQ(dialog->getPanel()->getPosition(), Vec2(512, 384));
 }

@@ -287,6 +287,7 @@ TEST_F(DialogTest, SizesAndTheContentArea) {
 }
 
 TEST_F(DialogTest, ScreenshotOfADialogShownTopDown) {
+    scene->addChild(engine::LayerColor::create(engine::Color4B(200, 220, 240, 255)), -2);
     Dialog* dialog = addDialog("Hello", Size(500, 300));
     dialog->setMaskAlpha(0.6f);
     engine::Label* body = engine::Label::create("A dialog with a title.", "exo-bold.ttf", 28);
