@@ -78,11 +78,11 @@ public:
         bool isFile = name.find('/') != std::string::npos || endsWithNoCase(name, ".ttf") ||
                       endsWithNoCase(name, ".otf") || endsWithNoCase(name, ".ttc");
         if (isFile) {
+            // Not cached: the search paths change (a project's assets come and go).
             std::string full = FileUtils::instance().fullPathForFilename(name);
-            if (fileExists(full)) file = full;
-        } else if (!name.empty()) {
-            file = matchFamily(name);
+            return fileExists(full) && fontFace(full) ? full : Label::DEFAULT_FONT;
         }
+        if (!name.empty()) file = matchFamily(name);
         if (file.empty() || !fontFace(file)) file = Label::DEFAULT_FONT;
         m_resolved.emplace(name, file);
         return file;

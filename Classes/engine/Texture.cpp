@@ -227,9 +227,11 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
-    if (Texture* t = textureForKey(path)) return t;
-    Texture* t = Texture::createWithFile(path);
-    if (t) addTexture(path, t);
+    // Keyed by the file found, so that two folders' "costume1.png" stay apart.
+    std::string full = FileUtils::instance().fullPathForFilename(path);
+    if (Texture* t = textureForKey(full)) return t;
+    Texture* t = Texture::createWithFile(full);
+    if (t) addTexture(full, t);
     return t;
 }
 

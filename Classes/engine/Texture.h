@@ -73,7 +73,7 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // The cached texture for the key, else the file named by it decoded and cached.
+    // The picture file found through the search paths, cached under its full path.
     Texture* addImage(const std::string& path);
     // The cached texture for the key, else the bytes decoded and cached under it.
     Texture* addImageData(const std::string& key, const std::string& bytes);

@@ -2,6 +2,8 @@
 // targets, scissor, opacity, immediate drawing and shapes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "support/TestSupport.h"
 
 using namespace engine;
 
@@ -186,6 +189,18 @@ TEST_F(DrawingTest, FontsResolveThroughSearchPathsAndFontconfigWithAFallback) {
     // App font files that are not there fall back to DejaVu Sans.
     EXPECT_EQ(Label::resolveFontFile("exo-bold.ttf"), FONT);
     EXPECT_EQ(Label::resolveFontFile(FONT), FONT);
+    // Found through the search paths once it is there (a project's assets folder, say).
+    std::string assets = FileUtils::instance().getWritablePath() + "fonts/";
+    mkdir(assets.c_str(), 0755);
+    quibly_test::writeFile(assets + "exo-bold.ttf",
+                           quibly_test::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    FileUtils::instance().addSearchPath(assets);
+    EXPECT_EQ(Label::resolveFontFile("exo-bold.ttf"), assets + "exo-bold.ttf");
+    Label* mono = Label::create("iiii", "exo-bold.ttf", 20);
+    Label* sans = Label::create("iiii", FONT, 20);
+    EXPECT_GT(mono->getContentSize().width, sans->getContentSize().width);  // monospaced i is wider
+    FileUtils::instance().removeSearchPath(assets);
+    EXPECT_EQ(Label::resolveFontFile("exo-bold.ttf"), FONT);
     // Family names go to fontconfig, which always answers with some readable file.
     for (const char* family : {"Helvetica", "Arial-BoldMT", "No Such Family 123"}) {
         std::string file = Label::resolveFontFile(family);

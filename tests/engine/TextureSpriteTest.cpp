@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -130,4 +131,26 @@ TEST_F(TextureTest, SpritePaintsItsRectangleAndAStretchedPixelFillsEvenly) {
     EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 20, 10));
     host->step();
     EXPECT_EQ(host->pixelAt(25, 85), Color4B(255, 0, 0, 255));
+}
+
+TEST_F(TextureTest, FilesAreCachedUnderTheFileFound) {
+    FileUtils& files = FileUtils::instance();
+    std::vector<std::string> saved = files.getSearchPaths();
+    std::string a = files.getWritablePath() + "projectA/", b = files.getWritablePath() + "projectB/";
+    mkdir(a.c_str(), 0755);
+    mkdir(b.c_str(), 0755);
+    ASSERT_TRUE(solid(1, 1, Color4B(255, 0, 0, 255))->saveToPNG(a + "costume1.png"));
+    ASSERT_TRUE(solid(1, 1, Color4B(0, 255, 0, 255))->saveToPNG(b + "costume1.png"));
+    files.setSearchPaths({a});
+    Texture* first = TextureCache::instance().addImage("costume1.png");
+    files.setSearchPaths({b});
+    Texture* second = TextureCache::instance().addImage("costume1.png");
+    files.setSearchPaths(saved);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->pixelAt(0, 0), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(second->pixelAt(0, 0), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(TextureCache::instance().textureForKey(a + "costume1.png"), first);
+    ScopedLogCapture quiet;
+    EXPECT_EQ(Sprite::create("no-such-picture.png"), nullptr);
 }
