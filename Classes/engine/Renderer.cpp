@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -272,6 +273,9 @@ void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Si
                           std::fabs(gyv * id - 1) < 1e-9;
     const int maxX = rx1 - 1, maxY = ry1 - 1;
     const bool opaque = texture->isOpaque();
+    // Not turned: the texel column depends on the pixel column only.
+    const bool axisAligned = stepY == 0 && std::fabs(gxu * ic) < 1e-12;
+    int columnsFrom = INT_MIN, columnsTo = INT_MIN;  // the span the column table was made for
 
     for (int py = by0; py < by1; ++py) {
         double cyp = py + 0.5;
@@ -319,6 +323,30 @@ void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Si
             continue;
         }
         int32_t fx = int32_t(std::lround(tx * 65536)), fy = int32_t(std::lround(ty * 65536));
+        if (axisAligned) {
+            // Not turned: every row has the same columns, worked out once per draw.
+            if (columnsFrom != x0 || columnsTo != x1) {
+                columnsFrom = x0, columnsTo = x1;
+                m_columns.clear();
+                for (int px = x0; px < x1; ++px, fx += stepX) {
+                    int ix = fx >> 16;
+                    m_columns.push_back(Column{std::clamp(ix, rx0, maxX), std::clamp(ix + 1, rx0, maxX),
+                                               (uint32_t(fx) >> 8) & 0xff});
+                }
+            }
+            int iy = fy >> 16;
+            uint32_t wy = (uint32_t(fy) >> 8) & 0xff;
+            const uint32_t* r0 = src + std::size_t(std::clamp(iy, ry0, maxY)) * srcStride;
+            const uint32_t* r1 = src + std::size_t(std::clamp(iy + 1, ry0, maxY)) * srcStride;
+            const Column* col = m_columns.data();
+            for (int px = x0; px < x1; ++px, ++col) {
+                uint64_t top = r0[col->a] | (uint64_t(r0[col->b]) << 32);
+                uint64_t bottom = r1[col->a] | (uint64_t(r1[col->b]) << 32);
+                if (((top | bottom) & 0xff000000ff000000ull) == 0) continue;
+                out[px] = blendBilinear(top, bottom, col->w, wy, out[px], plain, mr, mg, mb, ma);
+            }
+            continue;
+        }
         for (int px = x0; px < x1; ++px, fx += stepX, fy += stepY) {
             int ix = fx >> 16, iy = fy >> 16;
             uint32_t wx = (uint32_t(fx) >> 8) & 0xff, wy = (uint32_t(fy) >> 8) & 0xff;

@@ -91,6 +91,11 @@ private:
     std::vector<Target> m_targets;
     bool m_painting = true;
     unsigned m_drawCount = 0;
+    struct Column {
+        int a, b;    // the two texel columns, clamped into the rectangle
+        uint32_t w;  // weight of b, 0..255
+    };
+    std::vector<Column> m_columns;  // per pixel column of an unturned quad
     AffineTransform m_identity;
 };
 
