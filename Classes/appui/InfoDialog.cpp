@@ -449,11 +449,7 @@ void InfoDialog::show(engine::Array* items) {
 
 void InfoDialog::present() {
     // 7. Slides in from above the window.
-    const Size win = engine::Director::instance().getWinSize();
-    m_panel->stopAllActions();
-    m_panel->setPosition(win.width / 2, win.height + m_panel->getContentSize().height);
-    m_panel->runAction(engine::EaseElasticInOut::create(
-        engine::MoveTo::create(SLIDE_SECONDS, Vec2(win.width / 2, win.height / 2)), SLIDE_PERIOD));
+    Dialog::slideIn(m_panel);
     // 8. The studio's message panel makes way.
     if (presentHook()) presentHook()();
 }
@@ -477,11 +473,7 @@ void InfoDialog::leave(const DialogTarget& target, bool openUrl) {
     m_leaving = true;
     m_closeMenu->setEnabled(false);
     if (m_contentMenu) m_contentMenu->setEnabled(false);
-    const Size win = engine::Director::instance().getWinSize();
-    m_panel->stopAllActions();
-    m_panel->runAction(engine::EaseElasticInOut::create(
-        engine::MoveTo::create(SLIDE_SECONDS, Vec2(win.width / 2, win.height + m_panel->getContentSize().height / 2)),
-        SLIDE_PERIOD));
+    Dialog::slideOut(m_panel);
     const DialogTarget* which = &target;
     Node::runAction(engine::Sequence::create(engine::DelayTime::create(LEAVE_DELAY),
                                              engine::CallFunc::create([this, which, openUrl] { finish(which, openUrl); })));

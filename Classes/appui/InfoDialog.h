@@ -36,9 +36,7 @@ public:
     static constexpr int TOUCH_PRIORITY = -140;
     static constexpr float MAX_SHOWN_HEIGHT = 650;  // ·m: taller content scrolls
     static constexpr float MIN_CONTENT_HEIGHT = 50;  // ·m
-    static constexpr float SLIDE_SECONDS = 1.0f;
-    static constexpr float SLIDE_PERIOD = 1.0f;
-    static constexpr float LEAVE_DELAY = 0.8f;
+    static constexpr float LEAVE_DELAY = 0.8f;  // the slides are Dialog::slideIn and slideOut
 
     enum BackgroundType { BACKGROUND_DIALOG = 0, BACKGROUND_PARENTGATE = 1 };
     enum ConfirmButtonType { CONFIRM_DEFAULT = 0 };

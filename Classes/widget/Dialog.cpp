@@ -205,13 +205,25 @@ void Dialog::setProperlyCenterContentOnRetinaDevices(bool on) {
     m_content->setPosition(inset, inset);
 }
 
+void Dialog::slideIn(Node* panel) {
+    const Size win = engine::Director::instance().getWinSize();
+    panel->stopAllActions();
+    panel->setPosition(win.width / 2, win.height + panel->getContentSize().height);
+    panel->runAction(engine::EaseElasticInOut::create(
+        engine::MoveTo::create(SLIDE_SECONDS, Vec2(win.width / 2, win.height / 2)), SLIDE_PERIOD));
+}
+
+void Dialog::slideOut(Node* panel) {
+    const Size win = engine::Director::instance().getWinSize();
+    panel->stopAllActions();
+    panel->runAction(engine::EaseElasticInOut::create(
+        engine::MoveTo::create(SLIDE_SECONDS, Vec2(win.width / 2, win.height + panel->getContentSize().height / 2)),
+        SLIDE_PERIOD));
+}
+
 void Dialog::showTopDown() {
     m_hideTransition = APPEAR_TOP_DOWN;
-    const Size win = engine::Director::instance().getWinSize();
-    m_panel->stopAllActions();
-    m_panel->setPosition(win.width / 2, win.height + m_panel->getContentSize().height);
-    m_panel->runAction(engine::EaseElasticInOut::create(
-        engine::MoveTo::create(SLIDE_SECONDS, Vec2(win.width / 2, win.height / 2)), SLIDE_PERIOD));
+    slideIn(m_panel);
 }
 
 void Dialog::showFromPoint(const Vec2& point) {
@@ -232,7 +244,6 @@ void Dialog::dismiss(engine::Ref* sender) {
     }
     m_leaving = true;
     if (m_menu) m_menu->setEnabled(false);
-    const Size win = engine::Director::instance().getWinSize();
     float removeAfter = GROW_SECONDS;
     switch (m_hideTransition) {
         case APPEAR_FROM_POINT:
@@ -243,11 +254,7 @@ void Dialog::dismiss(engine::Ref* sender) {
         case APPEAR_NONE:
             break;
         case APPEAR_TOP_DOWN:
-            m_panel->stopAllActions();
-            m_panel->runAction(engine::EaseElasticInOut::create(
-                engine::MoveTo::create(SLIDE_SECONDS,
-                                       Vec2(win.width / 2, win.height + m_panel->getContentSize().height / 2)),
-                SLIDE_PERIOD));
+            slideOut(m_panel);
             removeAfter = SLIDE_REMOVE_AFTER;
             break;
     }

@@ -103,6 +103,13 @@ public:
 
     engine::Action* runAction(engine::Action* action);
 
+    // The dialogs' top-down motion of a centre-anchored panel: from just
+    // above the window (its height above the top) to the window's centre, and
+    // out to half its height above the top, each with an elastic in-out ease
+    // of period 1 over 1 s.
+    static void slideIn(engine::Node* panel);
+    static void slideOut(engine::Node* panel);
+
     // The content area.
     using engine::Node::addChild;
     void addChild(engine::Node* child, int zOrder, int tag) override;
