@@ -267,6 +267,7 @@ void InfoDialog::show(engine::Array* items) {
     struct Row {
         std::vector<Placed> nodes;
         float height = 0;
+        float gap = 0;  // below the row, except after the last one
     };
     std::vector<Row> rows;
     bool rightMargin = false, bottomMargin = false;
@@ -274,14 +275,13 @@ void InfoDialog::show(engine::Array* items) {
     for (std::size_t index = 0; index < n; ++index) {
         auto* dict = dynamic_cast<engine::Dictionary*>(items->objectAt(index));
         if (!dict) continue;
-        const bool last = index + 1 == n;
-        const float gap = last ? 0 : rowGap;
         const InfoItem item = readItem(dict);
         Node* code = dynamic_cast<Node*>(dict->objectForKey("code"));
         Node* image = code ? nullptr : dynamic_cast<Node*>(dict->objectForKey("image"));
         Node* picture = code ? code : image;
         if (picture && picture->getParent()) picture = nullptr;  // already shown elsewhere
         Row row;
+        row.gap = rowGap;
         const auto place = [&](Node* node, float x, float y, bool inMenu = false) {
             row.nodes.push_back(Placed{node, Vec2(x, y), inMenu});
         };
@@ -305,7 +305,7 @@ void InfoDialog::show(engine::Array* items) {
                     bottomMargin = true;
                     place(button, x, -bh / 2, true);
                 }
-                row.height = bh + gap;
+                row.height = bh;
                 break;
             }
             case InfoItemKind::CONFIRM: {
@@ -351,7 +351,7 @@ void InfoDialog::show(engine::Array* items) {
                     }
                 }
                 if (!m_anchorBottom) bottomMargin = true;
-                row.height = heightOf(yes) + gap;
+                row.height = heightOf(yes);
                 break;
             }
             case InfoItemKind::PICTURE_WITH_CAPTION: {
@@ -361,7 +361,7 @@ void InfoDialog::show(engine::Array* items) {
                 engine::Label* caption = makeLabel(*infoItemCaption(item), 26 * h, w - captionX);
                 place(picture, 0, 0);
                 if (caption) place(caption, captionX, 0);
-                row.height = std::max(heightOf(picture), caption ? heightOf(caption) : 0.f) + gap;
+                row.height = std::max(heightOf(picture), caption ? heightOf(caption) : 0.f);
                 break;
             }
             case InfoItemKind::PICTURE: {
@@ -374,7 +374,7 @@ void InfoDialog::show(engine::Array* items) {
                     picture->setAnchorPoint(Vec2(0.5f, 1));
                     place(picture, w / 2, 0);
                 }
-                row.height = ph + gap;
+                row.height = ph;
                 break;
             }
             case InfoItemKind::TITLE:
@@ -392,8 +392,8 @@ void InfoDialog::show(engine::Array* items) {
                 engine::Label* label = makeLabel(*infoItemCaption(item), size, wrap);
                 if (!label) break;
                 place(label, x, 0);
-                const float after = kind == InfoItemKind::INDENT ? 16 * m : rowGap;
-                row.height = heightOf(label) + (last ? 0 : after);
+                row.height = heightOf(label);
+                row.gap = kind == InfoItemKind::INDENT ? 16 * m : rowGap;
                 break;
             }
             case InfoItemKind::NOTHING:
@@ -405,10 +405,11 @@ void InfoDialog::show(engine::Array* items) {
         removeFromParent();
         return;
     }
+    rows.back().gap = 0;
 
     // 3. The content's height and whether it scrolls.
     float contentHeight = 0;
-    for (const Row& row : rows) contentHeight += row.height;
+    for (const Row& row : rows) contentHeight += row.height + row.gap;
     contentHeight = std::max(contentHeight, MIN_CONTENT_HEIGHT * m);
     m_contentHeight = contentHeight;
     m_scrolling = contentHeight > MAX_SHOWN_HEIGHT * m;
@@ -433,7 +434,7 @@ void InfoDialog::show(engine::Array* items) {
                 container->addChild(placed.node);
             }
         }
-        top -= row.height;
+        top -= row.height + row.gap;
     }
     m_content->scrollToTop();
 

@@ -440,3 +440,14 @@ TEST_F(InfoDialogTest, HugeMarkupShowsWhatItCanAndDraws) {
     seconds(1);
     EXPECT_EQ(dialog->getPanel()->getPosition(), Vec2(512, 384));
 }
+
+TEST_F(InfoDialogTest, TheLastShownRowHasNoGapEvenWhenEntriesAfterItShowNothing) {
+    engine::Array* items = engine::Array::create();
+    items->addObject(InfoDialog::makeItem("text", "Only this"));
+    items->addObject(engine::Dictionary::create());
+    items->addObject(engine::String::create("not an item"));
+    auto dialog = addDialog();
+    dialog->show(items);
+    ASSERT_EQ(labels(dialog.get()).size(), 1u);
+    EXPECT_FLOAT_EQ(dialog->getContentHeight(), std::max(50.f, labels(dialog.get())[0]->getContentSize().height));
+}
