@@ -117,8 +117,12 @@ TEST_F(InfoDialogTest, CreationState) {
 }
 
 TEST_F(InfoDialogTest, TitleParagraphAndALinkWithoutAddress) {
+    int presented = 0;
+    InfoDialog::setPresentHook([&] { ++presented; });
     auto dialog = addDialog();
     dialog->show(R"([{"title":"Welcome"},{"text":"Have fun."},{"linktext":"Go"}])");
+    InfoDialog::setPresentHook(nullptr);
+    EXPECT_EQ(presented, 1) << "the studio's message panel is told to make way";
     auto shown = labels(dialog.get());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0]->getString(), "Welcome");

@@ -215,6 +215,26 @@ TEST_F(DialogTest, ShownFromAPointLeavesByShrinkingShownTopDownBySliding) {
     EXPECT_EQ(still->getPanel()->getPosition(), Vec2(512, 384));
 }
 
+TEST_F(DialogTest, GrowingFadesThePanelAndEverythingOnIt) {
+    scene->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), -2);
+    Dialog* dialog = addDialog("Fade", Size(400, 300), false, false);
+    engine::Label* text = engine::Label::create("Fading", "exo-bold.ttf", 40);
+    dialog->addChild(text);
+    dialog->showFromPoint(centre());
+    const auto brightness = [&] {
+        const engine::Color4B c = host->pixelAt(WIDTH / 2, HEIGHT / 2 + 60);
+        return int(c.r) + c.g + c.b;
+    };
+    host->step(6);  // half way: the body shows through the white backdrop
+    const int half = brightness();
+    EXPECT_LT(text->getDisplayedOpacity(), 255) << "the content fades with the panel";
+    seconds(0.2);
+    const int full = brightness();
+    EXPECT_LT(full, half);
+    EXPECT_LT(half, 3 * 255);
+    EXPECT_EQ(text->getDisplayedOpacity(), 255);
+}
+
 TEST_F(DialogTest, TheCloseButtonDismisses) {
     Dialog* dialog = addDialog("Title", Size(400, 300));
     host->step();
