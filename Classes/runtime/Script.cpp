@@ -37,8 +37,8 @@ void Script::setReturnValue(BlockValue* value) { m_returnValue = value; }
 void Script::reset() {
     m_sprite = m_homeSprite;
     emptyStack();
-    m_fnArgs->removeAllObjects();
-    m_scriptVars->removeAllObjects();
+    if (m_fnArgs) m_fnArgs->removeAllObjects(); else m_fnArgs = engine::Dictionary::create();
+    if (m_scriptVars) m_scriptVars->removeAllObjects(); else m_scriptVars = engine::Dictionary::create();
     m_data = nullptr;
     m_dialogResponse.clear();
     m_blockName.clear();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/RuntimeFixture.h"
+#include "runtime/Utils.h"
 #include "runtime/blocks/ControlBlocks.h"
 
 using namespace runtime;
@@ -312,7 +313,7 @@ TEST_F(ControlBlocks, RecursiveReporterWithParametersAndReturn) {
     actor("Cat", {definition, main});
     rt->triggerFlag();
     frames();
-    EXPECT_EQ(printed(), (std::vector<std::string>{"120", "null"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"120", "not found: missing", "null"}));
     EXPECT_FALSE(rt->isRunning());
 }
 
@@ -324,7 +325,7 @@ TEST_F(ControlBlocks, CommandProcedureRunsAsPartOfTheCaller) {
     actor("Cat", {definition, main});
     rt->triggerFlag();
     frames(2);
-    EXPECT_EQ(printed(), (std::vector<std::string>{"hello", "loop", "loop", "after"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"hello", "loop", "loop", "not found: nothing", "after"}));
 }
 
 TEST_F(ControlBlocks, MemberAndLibraryCalls) {
@@ -341,7 +342,7 @@ TEST_F(ControlBlocks, MemberAndLibraryCalls) {
     actor("Cat", {main});
     rt->triggerFlag();
     frames(3);
-    EXPECT_EQ(printed(), (std::vector<std::string>{"false", "shout", "end"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"false", "shout", "not found: lib::none", "not found: nolib", "end"}));
 }
 
 TEST_F(ControlBlocks, DoUntilDoneRunsItsBodyInOneTurn) {
@@ -403,10 +404,87 @@ TEST_F(ControlBlocks, ScriptRunsFrameByFrameWithListenerEvents) {
         frames();
         ++frame;
     }
-    EXPECT_EQ(printed(), (std::vector<std::string>{"actor", "actor", "actor"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"actor", "actor", "actor", "no receiver for message: over"}));
     EXPECT_EQ(recorder.events.front(), "started");
     EXPECT_EQ(recorder.events[recorder.events.size() - 3], "broadcast over");
     EXPECT_EQ(recorder.events[recorder.events.size() - 2], "endOfCycle");
     EXPECT_EQ(recorder.events.back(), "stopped");
     EXPECT_GE(frame, 6);
+}
+
+TEST_F(ControlBlocks, ReporterProcedureIsBoundedInTime) {
+    Block* definition = stack({blk("registerFunction", {}, "spin"), withBody(blk("blockControlForever"), {blk("blockInlineComment")})});
+    Block* main = stack({blk("registerFlagTrigger"), printing(rep("valueControlCall", {}, "spin")), printing("after")});
+    actor("Cat", {definition, main});
+    rt->triggerFlag();
+    double before = Utils::now();
+    frames();
+    EXPECT_GE(Utils::now() - before, 1000.0);
+    ASSERT_FALSE(printed().empty());
+    EXPECT_EQ(printed()[0], "null");
+}
+
+TEST_F(ControlBlocks, StopFunctionCallChainReturnsFromEveryProcedure) {
+    Block* inner = stack({blk("registerFunction", {}, "inner"), printing("inner"),
+                          blk("blockControlStop", {lit("function call chain")}), printing("never")});
+    Block* outer = stack({blk("registerFunction", {}, "outer"), blk("blockControlCall", {}, "inner"), printing("never either")});
+    Block* main = stack({blk("registerFlagTrigger"), blk("blockControlCall", {}, "outer"), printing("back")});
+    actor("Cat", {inner, outer, main});
+    rt->triggerFlag();
+    frames(3);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"inner", "back"}));
+}
+
+TEST_F(ControlBlocks, JumpsOutsideTheirConstructs) {
+    struct Case {
+        const char* step;
+        std::vector<std::string> seen;
+    };
+    // Outside any loop, continue ends the script; outside any procedure,
+    // return lets it go on (the stack is empty).
+    for (const Case& c : {Case{"blockControlContinue", {"before"}}, Case{"blockControlBreak", {"before"}},
+                          Case{"blockControlReturn", {"before"}}}) {
+        capture.clear();
+        Script* script = started(stack({blk("registerFlagTrigger"), printing("before"), blk(c.step), printing("after")}));
+        for (int t = 0; t < 4 && script->isRunning(); ++t) turn(script);
+        EXPECT_EQ(printed(), c.seen) << c.step;
+        EXPECT_FALSE(script->isRunning()) << c.step;
+    }
+}
+
+TEST_F(ControlBlocks, ForeverIfAndWaitUntil) {
+    Block* foreverIf = withBody(blk("blockControlForeverIf", {lit("true")}), {printing("body")});
+    Script* script = started(stack({blk("registerFlagTrigger"), foreverIf}));
+    for (int t = 0; t < 3; ++t) turn(script);
+    EXPECT_EQ(count(printed(), "body"), 2);  // entered on a turn, run on the next
+    EXPECT_TRUE(script->isRunning());
+    capture.clear();
+    Script* waiting = started(stack({blk("registerFlagTrigger"), blk("blockControlWaitUntil", {rep("valueControlIsClone")}), printing("never")}));
+    for (int t = 0; t < 3; ++t) turn(waiting);
+    EXPECT_TRUE(printed().empty());
+    EXPECT_FALSE(waiting->isSkipArgCompute());
+}
+
+TEST_F(ControlBlocks, MessageTargets) {
+    auto receiver = [](const char* text) { return stack({blk("registerBroadcastTrigger", {lit("go")}), printing(text)}); };
+    Sprite* cat = actor("Cat", {receiver("cat")});
+    actor("Dog", {receiver("dog")});
+    rt->getBackground()->getScripts()->addObject(receiver("stage"));
+    rt->registerScripts(rt->getBackground());
+    struct Case {
+        const char* target;
+        std::vector<std::string> seen;
+    };
+    for (const Case& c : {Case{"any", {"cat", "dog", "stage"}}, Case{"self", {"cat"}}, Case{"stage", {"stage"}},
+                          Case{"Dog", {"dog"}}, Case{"Nobody", {"no receiver for message: go", "not found: Nobody"}}}) {
+        Script* sender = Script::create(cat, stack({blk("registerFlagTrigger"),
+                                                    blk("blockControlPostMessage", {lit("go"), lit(c.target), lit("")})}));
+        sender->setRunning(true);
+        capture.clear();
+        turn(sender);
+        frames();
+        std::vector<std::string> seen = printed();
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, c.seen) << c.target;
+    }
 }

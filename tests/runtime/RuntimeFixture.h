@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "runtime/Runtime.h"
 #include "runtime/ScriptBuilder.h"
@@ -11,6 +12,9 @@ namespace quibly_test {
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test starts at frame 0: a test that spends time inside a frame
+        // (the clock's guard) must not shorten the next one's waits.
+        engine::Clock::instance().useVirtualTime();
         rt = runtime::Runtime::sharedInstance();
         rt->init("/tmp/quibly-runtime-test");
         rt->addRuntimeListener(&recorder);

@@ -67,10 +67,14 @@ TEST(StepTable, PlaceholderLogsOncePerRow) {
     EXPECT_EQ(hue(nullptr, StepArgs()), nullptr);
     StepFunction reporter = findStepByFunc("valueHueBrightness")->function;
     EXPECT_EQ(reporter(nullptr, StepArgs()), BlockValue::getNil());
+    // Once per row for the whole process (a repeated run of this test sees none).
     int lines = 0;
     for (const auto& line : log.lines()) lines += line == "not implemented: blockHueSetHue";
-    EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(log.contains("not implemented: valueHueBrightness"));
+    EXPECT_LE(lines, 1);
+    log.clear();
+    hue(nullptr, StepArgs());
+    reporter(nullptr, StepArgs());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 // A new block gets the sockets its template declares.

@@ -400,6 +400,7 @@ BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
         if (script->getSprite() != runtime->getBackground()) source = script->getSprite();
     } else if (target != "any" && target != "stage") {
         source = runtime->getSpriteByName(target.c_str());
+        if (!source) engine::log("not found: %s", target.c_str());
     }
     Sprite* clone = source ? source->clone(false) : nullptr;
     if (clone) {

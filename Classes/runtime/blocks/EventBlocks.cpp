@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Boxed.h"
+#include "engine/Log.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
@@ -90,6 +91,11 @@ void postMessage(Script* script, const std::string& message, const std::string& 
     runtime->broadcastRuntimeEvent(Runtime::RT_BROADCAST, message.c_str(), value.c_str());
     Sprite* sender = script->getSprite();
     std::string source = sender ? sender->getLabel() : std::string();
+    if (target != "any" && target != "self" && target != "stage" && target != "QuiblyRuntime" &&
+        !runtime->getSpriteByName(target.c_str())) {
+        engine::log("not found: %s", target.c_str());
+    }
+    bool received = false;
     engine::Array* triggers = runtime->getBroadcastTriggers();
     for (std::size_t i = 0; i < triggers->count(); ++i) {
         Script* receiver = triggers->at<Script>(i);
@@ -97,20 +103,25 @@ void postMessage(Script* script, const std::string& message, const std::string& 
         runtime->scheduleToRun(receiver);
         receiver->setReceivedValue(value);
         receiver->setMessageSource(source);
+        received = true;
     }
+    if (!received && target != "QuiblyRuntime") engine::log("no receiver for message: %s", message.c_str());
 }
 
 // Schedules every receiver of the message; running ones restart unless told.
 void broadcastMessage(const std::string& message, bool restartRunning) {
     Runtime* runtime = Runtime::sharedInstance();
     runtime->broadcastRuntimeEvent(Runtime::RT_BROADCAST, message.c_str(), nullptr);
+    bool received = false;
     engine::Array* triggers = runtime->getBroadcastTriggers();
     for (std::size_t i = 0; i < triggers->count(); ++i) {
         Script* receiver = triggers->at<Script>(i);
         if (!receives(receiver, message)) continue;
+        received = true;
         if (!restartRunning && receiver->isRunning()) continue;
         runtime->scheduleToRun(receiver);
     }
+    if (!received) engine::log("no receiver for message: %s", message.c_str());
 }
 
 const std::string& text(engine::Dictionary* data, const char* key) {

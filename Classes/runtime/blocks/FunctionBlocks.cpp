@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
@@ -54,6 +55,12 @@ Block* libraryFunction(const std::string& name) {
     if (parts.size() != 2) return nullptr;
     Sprite* library = Runtime::sharedInstance()->getLibraryByName(parts[0].c_str());
     return library ? library->findFunction(parts[1]) : nullptr;
+}
+
+// A missing procedure makes the call do nothing; say so in the log.
+Block* found(Block* definition, const std::string& name) {
+    if (!definition) engine::log("not found: %s", name.c_str());
+    return definition;
 }
 
 const StepInfo* returnMarkerRow() {
@@ -118,7 +125,7 @@ BlockValue* blockControlCall(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
     engine::Array* values = evaluateFrom(script, args, 0);
     Sprite* actor = script->getSprite();
-    Block* definition = actor ? actor->findFunction(call->getName()) : nullptr;
+    Block* definition = found(actor ? actor->findFunction(call->getName()) : nullptr, call->getName());
     if (!definition) return nullptr;
     return _blockControlCall(script, actor, definition, values);
 }
@@ -127,7 +134,7 @@ BlockValue* valueControlCall(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
     engine::Array* values = evaluateFrom(script, args, 0);
     Sprite* actor = script->getSprite();
-    Block* definition = actor ? actor->findFunction(call->getName()) : nullptr;
+    Block* definition = found(actor ? actor->findFunction(call->getName()) : nullptr, call->getName());
     if (!definition) return BlockValue::getNil();
     BlockValue* result = _valueControlCall(script, actor, definition, values);
     script->setCurrentBlock(call);
@@ -138,7 +145,7 @@ BlockValue* blockControlCallMember(Script* script, const StepArgs& args) {
     Sprite* actor = memberTarget(script, script->evaluateExpression(args[0])->getStdString());
     std::string name = script->evaluateExpression(args[1])->getStdString();
     engine::Array* values = evaluateFrom(script, args, 2);
-    Block* definition = actor ? actor->findFunction(name) : nullptr;
+    Block* definition = found(actor ? actor->findFunction(name) : nullptr, name);
     if (!definition) return nullptr;
     return _blockControlCall(script, actor, definition, values);
 }
@@ -148,7 +155,7 @@ BlockValue* valueControlCallMember(Script* script, const StepArgs& args) {
     Sprite* actor = memberTarget(script, script->evaluateExpression(args[0])->getStdString());
     std::string name = script->evaluateExpression(args[1])->getStdString();
     engine::Array* values = evaluateFrom(script, args, 2);
-    Block* definition = actor ? actor->findFunction(name) : nullptr;
+    Block* definition = found(actor ? actor->findFunction(name) : nullptr, name);
     if (!definition) return BlockValue::getNil();
     BlockValue* result = _valueControlCall(script, actor, definition, values);
     script->setCurrentBlock(call);
@@ -156,14 +163,15 @@ BlockValue* valueControlCallMember(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlCallLibrary(Script* script, const StepArgs& args) {
-    Block* definition = libraryFunction(script->getCurrentBlock()->getName());
+    const std::string& name = script->getCurrentBlock()->getName();
+    Block* definition = found(libraryFunction(name), name);
     if (!definition) return nullptr;
     return _blockControlCall(script, script->getSprite(), definition, evaluateFrom(script, args, 0));
 }
 
 BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
-    Block* definition = libraryFunction(call->getName());
+    Block* definition = found(libraryFunction(call->getName()), call->getName());
     if (!definition) return BlockValue::getNil();
     BlockValue* result = _valueControlCall(script, script->getSprite(), definition, evaluateFrom(script, args, 0));
     script->setCurrentBlock(call);
