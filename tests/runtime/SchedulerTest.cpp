@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/Audio.h"
 #include "runtime/BlockUtils.h"
 #include "runtime/RuntimeFixture.h"
+#include "support/TestSupport.h"
 #include "runtime/Stage.h"
 #include "runtime/Utils.h"
 #include "runtime/Watcher.h"
@@ -422,4 +424,92 @@ TEST(WaitingObjects, WaitAndSettleWalksThroughItsStates) {
     EXPECT_EQ(BlockUtils::BLOCK_WAITING->getType(), BlockValue::TYPE_BOOLEAN);
     EXPECT_NE(BlockUtils::BLOCK_WAITING, BlockValue::getTrue());
     EXPECT_TRUE(BlockUtils(std::string("drone")).unsupported(nullptr));
+}
+
+namespace {
+
+// A subsystem plugged into the runtime that records what it was asked.
+struct RecordingHooks : RuntimeHooks {
+    std::vector<std::string> calls;
+    std::string document;
+    void physicsStep() override { calls.push_back("step"); }
+    void physicsStop() override { calls.push_back("stop"); }
+    void physicsReset() override { calls.push_back("reset"); }
+    void clearTextureCaches() override { calls.push_back("caches"); }
+    void resetAskPrompt() override { calls.push_back("prompt"); }
+    void updateHardwareDiscovery() override { calls.push_back("discovery"); }
+    bool requiresRuntimeEvents(Sprite* actor) override { return actor->getLabel() == "Robot"; }
+    bool readProjectDocument(const std::string& text) override {
+        document = text;
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(Scheduler, SubsystemsArePluggedInThroughHooks) {
+    RecordingHooks hooks;
+    rt->addHooks(&hooks);
+    rt->reset();
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"prompt", "caches", "reset"}));
+    hooks.calls.clear();
+    frames();
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"step"}));
+
+    std::string dir = makeTempDir();
+    std::filesystem::create_directories(dir + "/level/2");
+    writeFile(dir + "/level/2/index.json", "{\"level\":2}");
+    rt->init(dir.c_str());
+    EXPECT_EQ(rt->getProjectPath(), dir + "/");
+    hooks.calls.clear();
+    EXPECT_TRUE(rt->loadLevel(2, true));
+    EXPECT_EQ(hooks.document, "{\"level\":2}");
+    EXPECT_EQ(hooks.calls.back(), "discovery");
+    EXPECT_FALSE(rt->isRunning());  // a reload does not start the scripts
+    rt->removeHooks(&hooks);
+    removeTree(dir);
+}
+
+TEST_F(Scheduler, RunScriptRunsTheBodyAtOnceSkippingTheHat) {
+    Block* top = stack({blk("registerFlagTrigger"), withBody(blk("blockControlRepeat", {lit("3")}), {printing("x")}),
+                        printing("end")});
+    Sprite* cat = actor("Cat", {});
+    Script* script = Script::create(cat, top);
+    rt->runScript(script);
+    EXPECT_EQ(count(printed(), "x"), 3);
+    EXPECT_EQ(count(printed(), "end"), 1);
+    EXPECT_FALSE(script->isRunning());
+    EXPECT_TRUE(rt->getFlagTriggers()->empty());  // the hat did not run
+
+    // Bounded: a forever body stops after a second of clock.
+    Script* spinning = Script::create(cat, stack({blk("registerFlagTrigger"), withBody(blk("blockControlForever"), {blk("blockInlineComment")})}));
+    double before = Utils::now();
+    rt->runScript(spinning);
+    EXPECT_GE(Utils::now() - before, 1000.0);
+    EXPECT_FALSE(spinning->isRunning());
+}
+
+TEST_F(Scheduler, UnregisteringAScriptTakesItOffEveryList) {
+    Block* top = foreverPrinting("x");
+    Sprite* cat = actor("Cat", {top, foreverPrinting("y")});
+    rt->triggerFlag();
+    frames();
+    rt->unregisterBlock(cat, top);
+    EXPECT_EQ(rt->getFlagTriggers()->count(), 1u);
+    EXPECT_EQ(rt->getRunningScripts()->count(), 1u);
+    capture.clear();
+    frames();
+    EXPECT_EQ(count(printed(), "x"), 0);
+    EXPECT_GT(count(printed(), "y"), 0);
+    rt->unregisterScripts(cat);
+    EXPECT_TRUE(rt->getFlagTriggers()->empty());
+}
+
+TEST_F(Scheduler, StartedOnlyWhenTheFirstScriptEnters) {
+    actor("Cat", {foreverPrinting("a"), foreverPrinting("b")});
+    recorder.events.clear();
+    rt->triggerFlag();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"started"}));
+    rt->triggerFlag();
+    EXPECT_EQ(recorder.events.size(), 1u);
 }
