@@ -16,8 +16,16 @@ void Dictionary::setObject(Ref* object, const std::string& key) {
     }
     auto it = m_index.find(key);
     if (it != m_index.end()) {
-        if (it->second->second == object) return;
-        removeObjectForKey(key);
+        auto entry = it->second;
+        if (entry->second == object) return;
+        // The member goes to the end: its entry is moved, not remade, and the
+        // old object is released last, when the dictionary is consistent.
+        object->retain();
+        Ref* old = entry->second;
+        entry->second = object;
+        m_entries.splice(m_entries.end(), m_entries, entry);
+        old->release();
+        return;
     }
     object->retain();
     m_entries.emplace_back(key, object);
