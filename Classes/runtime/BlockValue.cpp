@@ -171,31 +171,30 @@ void BlockValue::setObj(engine::Dictionary* object) {
 
 // ---- conversions ----
 
+int BlockValue::formatInt(long long n, char* buf) {
+    char digits[INT_TEXT_SIZE];
+    int len = 0;
+    unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    int pos = 0;
+    if (n < 0) buf[pos++] = '-';
+    while (len) buf[pos++] = digits[--len];
+    buf[pos] = '\0';
+    return pos;
+}
+
 int BlockValue::formatDouble(double d, char* buf) {
     // Integral values in the exact range of a double: the digits "%f" would
     // give before ".000000", without the cost of printf.
     if (d == std::trunc(d) && std::fabs(d) < 1e15) {
-        if (d == 0) {
-            if (std::signbit(d)) {
-                std::memcpy(buf, "-0", 3);
-                return 2;
-            }
-            std::memcpy(buf, "0", 2);
-            return 1;
+        if (d == 0 && std::signbit(d)) {
+            std::memcpy(buf, "-0", 3);
+            return 2;
         }
-        long long n = static_cast<long long>(d);
-        char digits[24];
-        int len = 0;
-        unsigned long long u = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-        while (u) {
-            digits[len++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        }
-        int pos = 0;
-        if (n < 0) buf[pos++] = '-';
-        while (len) buf[pos++] = digits[--len];
-        buf[pos] = '\0';
-        return pos;
+        return formatInt(static_cast<long long>(d), buf);
     }
     if (std::isnan(d)) {
         // Whatever its sign bit (0/0 sets it on some processors), NaN shows as nan.
@@ -228,8 +227,8 @@ const std::string& BlockValue::textForm(int depth) {
             break;
         case TYPE_INTEGER:
             if (!m_textValid) {
-                char buf[16];
-                int len = std::snprintf(buf, sizeof buf, "%d", m_payload.integer);
+                char buf[INT_TEXT_SIZE];
+                int len = formatInt(m_payload.integer, buf);
                 m_text.assign(buf, static_cast<std::size_t>(len));
                 m_textValid = true;
             }

@@ -127,6 +127,10 @@ public:
     static constexpr int DOUBLE_TEXT_SIZE = 200;
     static int formatDouble(double d, char* buf);
 
+    // "%d" into buf (at least INT_TEXT_SIZE bytes); returns its length.
+    static constexpr int INT_TEXT_SIZE = 24;
+    static int formatInt(long long n, char* buf);
+
     // Lists and objects may come to hold themselves (a list added to
     // itself): text forms, copies and JSON leave out a container met again
     // inside itself, and stop descending at this depth.

@@ -25,8 +25,8 @@ bool mayBeNumberText(const std::string& text) {
 }
 
 bool isIntegerText(int i, const std::string& text) {
-    char buf[16];
-    int len = std::snprintf(buf, sizeof buf, "%d", i);
+    char buf[BlockValue::INT_TEXT_SIZE];
+    int len = BlockValue::formatInt(i, buf);
     return text.size() == static_cast<std::size_t>(len) && std::memcmp(buf, text.data(), text.size()) == 0;
 }
 
@@ -132,7 +132,18 @@ double Utils::parseFloat(const char* text, const char** end) {
     // Decimal only: the extent is found here so that hexadecimal forms the C
     // library would also accept are not read.
     int digits = 0;
-    while (isDigit(*p)) ++p, ++digits;
+    long long whole = 0;
+    while (isDigit(*p)) {
+        if (digits < 15) whole = whole * 10 + (*p - '0');
+        ++p, ++digits;
+    }
+    if (digits > 0 && digits <= 15 && *p != '.' && *p != 'e' && *p != 'E') {
+        // A whole number of up to 15 digits is exact in a double: no need
+        // for the C library.
+        if (end) *end = p;
+        double d = static_cast<double>(whole);
+        return negative ? -d : d;
+    }
     if (*p == '.') {
         ++p;
         while (isDigit(*p)) ++p, ++digits;
@@ -181,8 +192,8 @@ int Utils::parseHex(const char* text) {
 }
 
 const char* Utils::getInt(int i) {
-    static char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%d", i);
+    static char buffer[BlockValue::INT_TEXT_SIZE];
+    BlockValue::formatInt(i, buffer);
     return buffer;
 }
 

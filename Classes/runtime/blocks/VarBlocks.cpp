@@ -175,9 +175,13 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
     for (const Place& place : places) {
         BlockValue* old = lookup(place.table, name);
         if (!old) continue;
-        // A new value: the old one may be shared with other variables.
-        BlockValue* changed = BlockValue::createDouble(old->getDouble() + script->evaluateExpression(args[1])->getDouble());
+        // A new value: the old one may be shared with other variables. Not
+        // autoreleased: the table's reference is the only one, so a value
+        // replaced in a tight loop is freed at once instead of at frame end.
+        double sum = old->getDouble() + script->evaluateExpression(args[1])->getDouble();
+        auto* changed = new BlockValue(sum);
         place.table->setObject(changed, name);
+        changed->release();
         if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, changed);
         break;
     }
