@@ -27,12 +27,6 @@ std::string utf8Prefix(const std::string& s, size_t count) {
     return s.substr(0, i);
 }
 
-bool visibleInTree(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 }  // namespace
 
 EditBox* EditBox::create(const Size& size, const std::string& backgroundFile) {
@@ -152,7 +146,7 @@ bool EditBox::contains(const Vec2& windowPoint) const {
 }
 
 bool EditBox::touchBegan(Touch* touch) {
-    if (!visibleInTree(this)) return false;
+    if (!isVisibleInTree(this)) return false;
     if (contains(touch->getLocation())) return true;
     // A tap elsewhere ends editing, and goes on to whoever is below.
     if (m_editing) endEditing();

@@ -145,6 +145,15 @@ void InputDispatcher::dispatchInput(const std::vector<InputEvent>& events) {
     }
 }
 
+void InputDispatcher::reset() {
+    TouchDispatcher::instance().removeAllDelegates();
+    TouchDispatcher::instance().cancelAllTouches();
+    KeypadDispatcher::instance().removeAllDelegates();
+    Accelerometer::instance().setDelegate(nullptr);
+    TextInput::instance().detachAll();
+    ActionManager::instance().removeAllActions();
+}
+
 void InputDispatcher::install() {
     Director::instance().setInputSink(&instance());
     Director::instance().setActionStepper(&ActionManager::instance());

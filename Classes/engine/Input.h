@@ -104,6 +104,9 @@ public:
     // Gives the director this sink and the action manager (front-ends and
     // tests call it after Director::reset).
     static void install();
+    // Forgets every touch, key, tilt and text receiver, every touch that is
+    // down and every running action (tests start from a clean slate).
+    static void reset();
 
 private:
     InputDispatcher() = default;

@@ -4,12 +4,6 @@ namespace engine {
 
 bool InputLayer::init() { return Layer::init(); }
 
-bool InputLayer::isVisibleInTree(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 void InputLayer::registerWithTouchDispatcher() {
     TouchDispatcher::instance().addTargetedDelegate(this, m_touchPriority, m_swallowsTouches);
 }

@@ -39,9 +39,6 @@ public:
     bool touchBegan(Touch* touch) override;
     void didAccelerate(const Acceleration& reading) override;
 
-    // Whether this node and every ancestor are visible.
-    static bool isVisibleInTree(const Node* node);
-
 protected:
     void unregisterTouches();
 

@@ -24,6 +24,12 @@ Vec2 Touch::getLocationInNode(const Node* node) const {
     return node ? node->convertToNodeSpace(m_location) : m_location;
 }
 
+bool isVisibleInTree(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 TouchDispatcher& TouchDispatcher::instance() {
     static TouchDispatcher dispatcher;
     return dispatcher;

@@ -40,6 +40,9 @@ private:
     Vec2 m_location, m_previous, m_start;
 };
 
+// Whether a node and every ancestor are visible (what may take a touch).
+bool isVisibleInTree(const Node* node);
+
 class TouchDelegate {
 public:
     virtual ~TouchDelegate() = default;

@@ -13,28 +13,18 @@
 #include "engine/HeadlessHost.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "SceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public SceneFixture {
 protected:
     void SetUp() override {
-        Director::instance().reset();
-        InputDispatcher::install();
-        host = std::make_unique<HeadlessHost>(320, 240, 240);
-        scene = Scene::create();
-        Director::instance().runWithScene(scene);
-        host->step();
+        SceneFixture::SetUp();
         node = Node::create();
         scene->addChild(node);
-    }
-    void TearDown() override {
-        ActionManager::instance().removeAllActions();
-        Director::instance().reset();
-        AutoreleasePool::current().clear();
-        Scheduler::instance().unscheduleAll();
     }
     // Frames until the node has no running action (at most `limit`).
     int framesUntilDone(int limit = 1000) {
@@ -44,8 +34,6 @@ protected:
         }
         return -1;
     }
-    std::unique_ptr<HeadlessHost> host;
-    Scene* scene = nullptr;
     Node* node = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Texture.h"
+#include "SceneFixture.h"
 
 using namespace engine;
 
@@ -39,30 +40,16 @@ struct Below : InputLayer {
     int taps = 0;
 };
 
-class EditBoxTest : public ::testing::Test {
+class EditBoxTest : public SceneFixture {
 protected:
     void SetUp() override {
-        Director::instance().reset();
-        InputDispatcher::install();
-        host = std::make_unique<HeadlessHost>(320, 240, 240);
-        scene = Scene::create();
-        Director::instance().runWithScene(scene);
-        host->step();
+        SceneFixture::SetUp();
         below = make<Below>();
         below->setTouchPriority(TouchDispatcher::MASK_PRIORITY);  // a mask the box lies above
         scene->addChild(below);
         box = makeBox(Vec2(160, 120));
         box->setTouchPriority(TouchDispatcher::DIALOG_MASK_PRIORITY);
         box->setDelegate(&journal);
-    }
-    void TearDown() override {
-        Director::instance().reset();
-        ActionManager::instance().removeAllActions();
-        TouchDispatcher::instance().removeAllDelegates();
-        TextInput::instance().detachAll();
-        AutoreleasePool::current().clear();
-        Scheduler::instance().unscheduleAll();
-        TextureCache::instance().removeAllTextures();
     }
     EditBox* makeBox(const Vec2& at) {
         const uint8_t white[4 * 9] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
@@ -77,13 +64,6 @@ protected:
         scene->addChild(b);
         return b;
     }
-    void tap(float x, float y) {
-        host->touchDown(0, x, y);
-        host->touchUp(0, x, y);
-        host->step();
-    }
-    std::unique_ptr<HeadlessHost> host;
-    Scene* scene = nullptr;
     Below* below = nullptr;
     EditBox* box = nullptr;
     Journal journal;

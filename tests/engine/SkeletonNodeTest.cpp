@@ -14,12 +14,13 @@
 #include "engine/SkeletonNode.h"
 #include "engine/Texture.h"
 #include "support/TestSupport.h"
+#include "SceneFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class SkeletonNodeTest : public ::testing::Test {
+class SkeletonNodeTest : public SceneFixture {
 protected:
     void SetUp() override {
         FileUtils& files = FileUtils::instance();
@@ -27,19 +28,12 @@ protected:
         savedPaths = files.getSearchPaths();
         files.setResourceRoot(quibly_test::sourceDir() + "/Resources");
         files.setSearchPaths({""});
-        Director::instance().reset();
-        InputDispatcher::install();
-        host = std::make_unique<HeadlessHost>(320, 320, 320);
-        scene = Scene::create();
-        Director::instance().runWithScene(scene);
-        host->step();
+        width = height = 320;
+        SceneFixture::SetUp();
     }
     void TearDown() override {
-        Director::instance().reset();
-        AutoreleasePool::current().clear();
-        Scheduler::instance().unscheduleAll();
+        SceneFixture::TearDown();
         SkeletonData::purgeCache();
-        TextureCache::instance().removeAllTextures();
         FileUtils::instance().setResourceRoot(savedRoot);
         FileUtils::instance().setSearchPaths(savedPaths);
     }
@@ -50,8 +44,6 @@ protected:
     }
     std::string savedRoot;
     std::vector<std::string> savedPaths;
-    std::unique_ptr<HeadlessHost> host;
-    Scene* scene = nullptr;
 };
 
 }  // namespace

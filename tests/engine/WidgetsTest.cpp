@@ -13,6 +13,7 @@
 #include "engine/InputLayer.h"
 #include "engine/Menu.h"
 #include "engine/ScrollView.h"
+#include "SceneFixture.h"
 
 using namespace engine;
 
@@ -39,31 +40,8 @@ struct Catcher : InputLayer {
     std::vector<std::string>* journal = nullptr;
 };
 
-class WidgetsTest : public ::testing::Test {
+class WidgetsTest : public SceneFixture {
 protected:
-    void SetUp() override {
-        Director::instance().reset();
-        InputDispatcher::install();
-        host = std::make_unique<HeadlessHost>(320, 240, 240);
-        scene = Scene::create();
-        Director::instance().runWithScene(scene);
-        host->step();
-    }
-    void TearDown() override {
-        Director::instance().reset();
-        ActionManager::instance().removeAllActions();
-        TouchDispatcher::instance().removeAllDelegates();
-        TouchDispatcher::instance().cancelAllTouches();
-        KeypadDispatcher::instance().removeAllDelegates();
-        Accelerometer::instance().setDelegate(nullptr);
-        AutoreleasePool::current().clear();
-        Scheduler::instance().unscheduleAll();
-    }
-    void tap(float x, float y) {
-        host->touchDown(0, x, y);
-        host->touchUp(0, x, y);
-        host->step();
-    }
     void drag(float x, float y, float dx, float dy) {
         host->touchDown(0, x, y);
         host->step();
@@ -79,8 +57,6 @@ protected:
         i->setContentSize(Size(w, h));
         return i;
     }
-    std::unique_ptr<HeadlessHost> host;
-    Scene* scene = nullptr;
 };
 
 }  // namespace
@@ -278,4 +254,17 @@ TEST_F(WidgetsTest, ScrollOffsetsAreClamped) {
     scroll->setScrollEnabled(true);
     drag(50, 50, 0, 80);
     EXPECT_EQ(scroll->getContentOffset(), Vec2(0, -220));
+}
+
+TEST_F(WidgetsTest, ScrollViewsClipTheirContentToTheView) {
+    ScrollView* scroll = ScrollView::create(Size(100, 100));
+    scroll->setPosition(20, 20);
+    scroll->setContentSize(Size(300, 250));
+    scroll->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 300, 250));
+    scene->addChild(scroll);
+    host->step();
+    // Pixels from the top-left of a 240-high window.
+    EXPECT_EQ(host->pixelAt(70, 240 - 70).r, 255);   // inside the view
+    EXPECT_EQ(host->pixelAt(200, 240 - 70).r, 0);    // beside it
+    EXPECT_EQ(host->pixelAt(70, 240 - 180).r, 0);    // above it
 }

@@ -166,10 +166,7 @@ protected:
     void TearDown() override {
         window.reset();
         Director::instance().reset();
-        ActionManager::instance().removeAllActions();
-        TouchDispatcher::instance().removeAllDelegates();
-        KeypadDispatcher::instance().removeAllDelegates();
-        Accelerometer::instance().setDelegate(nullptr);
+        InputDispatcher::reset();
         AutoreleasePool::current().clear();
         Scheduler::instance().unscheduleAll();
         xvfb.stop();
