@@ -60,6 +60,30 @@ void BM_MillionStepLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionStepLoop)->Unit(benchmark::kMillisecond);
 
+// on start: do until done { repeat 1000000 { change counter by 1 } }
+void BM_MillionChangeCounter(benchmark::State& state) {
+    engine::Clock::instance().useVirtualTime();
+    Runtime* rt = Runtime::sharedInstance();
+    rt->init("/tmp/quibly-bench");
+    Block* repeat = block("blockControlRepeat", {literal("1000000")});
+    repeat->setContainerAt(0, block("blockVarChangeBy", {literal("counter"), literal("1")}));
+    Block* blocking = block("blockControlRequestBlocking");
+    blocking->setContainerAt(0, repeat);
+    Block* top = block("registerFlagTrigger");
+    top->setNext(blocking);
+    Sprite* cat = addActor("Cat", top);
+    for (auto _ : state) {
+        cat->getVariables()->setObject(BlockValue::createInteger(0), "counter");
+        rt->triggerFlag();
+        rt->runner();
+        engine::AutoreleasePool::current().clear();
+    }
+    if (cat->getVariables()->get<BlockValue>("counter")->getInteger() != 1000000) state.SkipWithError("wrong count");
+    rt->reset();
+    engine::AutoreleasePool::current().clear();
+}
+BENCHMARK(BM_MillionChangeCounter)->Unit(benchmark::kMillisecond);
+
 // 200 actors, each: on start forever { breakpoint when true }; one frame.
 void BM_TwoHundredActorsFrame(benchmark::State& state) {
     engine::Clock::instance().useVirtualTime();
