@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
@@ -79,6 +80,36 @@ bool MenuItemImage::init(const std::string& normal, const std::string& selected,
     Sprite* s = selected.empty() ? nullptr : Sprite::create(selected);
     Sprite* d = disabled.empty() ? nullptr : Sprite::create(disabled);
     return MenuItemSprite::init(n, s, d, std::move(callback));
+}
+
+bool MenuItemLabel::init(Label* label, MenuCallback callback) {
+    if (!label || !MenuItem::init(std::move(callback))) return false;
+    m_label = label;
+    m_enabledColor = label->getColor();
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(0, 0);
+    addChild(label);
+    fit();
+    return true;
+}
+
+void MenuItemLabel::fit() { setContentSize(m_label->getContentSize()); }
+
+void MenuItemLabel::setString(const std::string& text) {
+    m_label->setString(text);
+    fit();
+}
+
+void MenuItemLabel::setDisabledColor(const Color3B& color) {
+    m_disabledColor = color;
+    if (!m_enabled) m_label->setColor(color);
+}
+
+void MenuItemLabel::setEnabled(bool enabled) {
+    if (enabled == m_enabled) return;
+    if (!enabled) m_enabledColor = m_label->getColor();
+    MenuItem::setEnabled(enabled);
+    m_label->setColor(enabled ? m_enabledColor : m_disabledColor);
 }
 
 bool MenuItemToggle::init(const std::vector<MenuItem*>& items, MenuCallback callback) {

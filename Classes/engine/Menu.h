@@ -107,6 +107,32 @@ public:
               MenuCallback callback);
 };
 
+class Label;
+
+// A text item: the label's size; drawn in the disabled colour while disabled.
+class MenuItemLabel : public MenuItem {
+public:
+    static MenuItemLabel* create(Label* label, MenuCallback callback = {}) {
+        return make<MenuItemLabel>(label, std::move(callback));
+    }
+    template <class T>
+    static MenuItemLabel* create(Label* label, T* target, void (T::*selector)(Ref*)) {
+        return create(label, menuSelector(target, selector));
+    }
+    using MenuItem::init;
+    bool init(Label* label, MenuCallback callback);
+    Label* getLabel() const { return m_label; }
+    void setString(const std::string& text);
+    void setDisabledColor(const Color3B& color);
+    void setEnabled(bool enabled) override;
+
+private:
+    void fit();
+    Label* m_label = nullptr;  // a child
+    Color3B m_enabledColor;
+    Color3B m_disabledColor{126, 126, 126};
+};
+
 // Shows one of its sub-items; a tap switches to the next one first, then the
 // callback runs (it reads the new index).
 class MenuItemToggle : public MenuItem {

@@ -11,8 +11,11 @@
 #include "engine/Director.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputLayer.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "SceneFixture.h"
 
 using namespace engine;
@@ -267,4 +270,44 @@ TEST_F(WidgetsTest, ScrollViewsClipTheirContentToTheView) {
     EXPECT_EQ(host->pixelAt(70, 240 - 70).r, 255);   // inside the view
     EXPECT_EQ(host->pixelAt(200, 240 - 70).r, 0);    // beside it
     EXPECT_EQ(host->pixelAt(70, 240 - 180).r, 0);    // above it
+}
+
+TEST_F(WidgetsTest, ImageAndLabelItemsShowTheirState) {
+    const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255}, grey[4] = {90, 90, 90, 255};
+    auto sprite = [](const uint8_t* rgba) {
+        Sprite* s = Sprite::createWithTexture(Texture::createWithRGBA(rgba, 1, 1));
+        s->setTextureRect(Rect(0, 0, 1, 1));
+        s->setScale(40);
+        s->setContentSize(Size(40, 40));
+        return s;
+    };
+    int taps = 0;
+    MenuItemSprite* button = MenuItemSprite::create(sprite(red), sprite(green), sprite(grey), [&](Ref*) { ++taps; });
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(40, 40));
+    auto shown = [&] {
+        for (Node* n : {button->getNormalImage(), button->getSelectedImage(), button->getDisabledImage()})
+            if (n->isVisible()) return n;
+        return static_cast<Node*>(nullptr);
+    };
+    EXPECT_EQ(shown(), button->getNormalImage());
+    button->selected();
+    EXPECT_EQ(shown(), button->getSelectedImage());
+    button->unselected();
+    button->setEnabled(false);
+    EXPECT_EQ(shown(), button->getDisabledImage());
+    button->activate();
+    EXPECT_EQ(taps, 0);
+
+    {
+        ScopedLogCapture capture;
+        EXPECT_EQ(MenuItemImage::create("no-such-picture.png", ""), nullptr);
+    }
+
+    MenuItemLabel* text = MenuItemLabel::create(Label::create("Start playing", Label::DEFAULT_FONT, 20));
+    EXPECT_GT(text->getContentSize().width, 0);
+    text->setEnabled(false);
+    EXPECT_EQ(text->getLabel()->getColor(), Color3B(126, 126, 126));
+    text->setEnabled(true);
+    EXPECT_EQ(text->getLabel()->getColor(), Color3B::WHITE);
 }
