@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <rapidjson/document.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/Core.h"
@@ -119,4 +125,52 @@ TEST(SkeletonDataTest, BundledRigsLoadWithTheirAnimations) {
     SkeletonData::purgeCache();
     files.setResourceRoot(savedRoot);
     files.setSearchPaths(savedPaths);
+}
+
+// The catalogue names only sub-parts the rigs have and skins that exist.
+TEST(SkeletonDataTest, CatalogueMatchesTheRigs) {
+    std::string root = quibly_test::sourceDir() + "/Resources/skel/";
+    rapidjson::Document doc;
+    std::string text = quibly_test::readFile(root + "characters.json");
+    doc.Parse(text.c_str());
+    ASSERT_TRUE(doc.IsObject());
+    for (const auto& type : doc.GetObject()) {
+        std::string name = type.name.GetString();
+        SkeletonData* data = SkeletonData::createFromJson(quibly_test::readFile(root + "rigs/" + name + ".json"), name);
+        ASSERT_NE(data, nullptr) << name;
+        std::set<std::string> parts;
+        for (const auto& slot : data->getSlots()) parts.insert(slot.part);
+        for (const auto& group : type.value["parts"].GetObject())
+            for (const auto& sub : group.value.GetArray()) EXPECT_TRUE(parts.count(sub.GetString())) << name << " " << sub.GetString();
+        for (const auto& skin : type.value["presets"].GetArray())
+            for (const auto& slot : data->getSlots()) {
+                std::string file = root + "skins/" + name + "/" + skin.GetString() + "/" + slot.image;
+                EXPECT_TRUE(std::ifstream(file).good()) << file;
+            }
+        for (const auto& group : type.value["options"].GetObject())
+            for (const auto& skin : group.value.GetArray()) {
+                std::string s = skin.GetString();
+                bool listed = s == "blank";
+                for (const auto& p : type.value["presets"].GetArray()) listed |= s == p.GetString();
+                EXPECT_TRUE(listed) << name << " option " << s;
+            }
+    }
+}
+
+// The committed rigs, skins and catalogue are what the generator writes.
+TEST(SkeletonDataTest, CommittedFilesAreTheGeneratorsOutput) {
+    std::string out = quibly_test::makeTempDir();
+    std::string command = "python3 '" + quibly_test::sourceDir() + "/tools/skel/make_rigs.py' '" + out + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string root = quibly_test::sourceDir() + "/Resources/skel";
+    size_t compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) continue;
+        std::string rel = std::filesystem::relative(entry.path(), out).string();
+        EXPECT_EQ(quibly_test::readFile(entry.path().string()), quibly_test::readFile(root + "/" + rel))
+            << "Resources/skel/" << rel << " is stale: run tools/skel/make_rigs.py";
+        ++compared;
+    }
+    EXPECT_GT(compared, 20u);
+    quibly_test::removeTree(out);
 }
