@@ -391,7 +391,7 @@ TEST_F(ControlBlocks, ScriptVariablesUtilityAndComments) {
     EXPECT_TRUE(rt->isRunning());  // stays on the comment for good
 }
 
-// The issue's own check: a script built in memory, run frame by frame.
+// A script of flow and event rows built in memory, run frame by frame.
 TEST_F(ControlBlocks, ScriptRunsFrameByFrameWithListenerEvents) {
     Block* loop = withBody(blk("blockControlRepeat", {lit("3")}),
                            {printing(rep("valueControlIfElse", {rep("valueControlIsClone"), lit("clone"), lit("actor")})),
@@ -487,4 +487,22 @@ TEST_F(ControlBlocks, MessageTargets) {
         std::sort(seen.begin(), seen.end());
         EXPECT_EQ(seen, c.seen) << c.target;
     }
+}
+
+TEST_F(ControlBlocks, TwoBroadcastsOfOneMessageBothWaitForTheReceiver) {
+    Block* receiver = stack({blk("registerBroadcastTrigger", {lit("go")}), printing("got"), blk("blockControlWait", {lit("0.2")}),
+                             printing("receiver done")});
+    auto sender = [](const char* text) {
+        return stack({blk("registerFlagTrigger"), blk("blockControlBroadcastWait", {lit("go")}), printing(text)});
+    };
+    actor("Cat", {receiver, sender("first"), sender("second")});
+    rt->triggerFlag();
+    for (int f = 0; f < 30; ++f) frames();
+    // Started once (the second broadcast finds it running), and both senders
+    // go on only after it has finished.
+    EXPECT_EQ(count(printed(), "got"), 1);
+    ASSERT_EQ(printed().size(), 4u);
+    EXPECT_EQ(printed()[1], "receiver done");
+    EXPECT_EQ(count(printed(), "first"), 1);
+    EXPECT_EQ(count(printed(), "second"), 1);
 }
