@@ -15,8 +15,8 @@
 //             {"rotate": [[t, degrees], ...], "translate": [[t, x, y], ...],
 //              "scale": [[t, sx, sy], ...]}}}. Keys are offsets from the setup
 //             pose, interpolated linearly and held after the last key.
-// Skin images live at "skel/skins/<type>/<skin>/<image>"; the skin "blank"
-// shows nothing for that part.
+// Skin images live at "skel/skins/<type>/<skin>/<image>" (installed skins at
+// "installed/skel/skins/..."); the skin "blank" shows nothing for that part.
 
 #include <string>
 #include <vector>

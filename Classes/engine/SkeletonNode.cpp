@@ -53,7 +53,8 @@ void SkeletonNode::loadImages() {
     for (auto& image : m_images)
         if (image.texture) image.texture->release();
     m_images.assign(m_data->getSlots().size(), SlotImage());
-    const std::string base = "skel/skins/" + m_type + "/";
+    // Bundled skins, then the ones installed at run time.
+    const std::string bases[] = {"skel/skins/" + m_type + "/", "installed/skel/skins/" + m_type + "/"};
     for (size_t i = 0; i < m_data->getSlots().size(); ++i) {
         const SkeletonSlot& slot = m_data->getSlots()[i];
         auto it = m_parts.find(slot.part);
@@ -65,9 +66,12 @@ void SkeletonNode::loadImages() {
         // A skin without this image shows the rig's own.
         Texture* texture = nullptr;
         for (const std::string& s : {skin, m_data->getDefaultSkin()}) {
-            std::string path = base + s + "/" + slot.image;
-            if (!FileUtils::instance().isFileExist(path)) continue;
-            texture = TextureCache::instance().addImage(path);
+            for (const std::string& base : bases) {
+                std::string path = base + s + "/" + slot.image;
+                if (!FileUtils::instance().isFileExist(path)) continue;
+                texture = TextureCache::instance().addImage(path);
+                if (texture) break;
+            }
             if (texture) break;
         }
         if (!texture) {

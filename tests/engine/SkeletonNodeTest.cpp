@@ -2,6 +2,7 @@
 // lengths, explicit advance only, tracks, time scale, mirroring, part skins.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,23 @@ TEST_F(SkeletonNodeTest, PartsWearSkinsAndBlankHidesThem) {
     node->setPartMapping("Male", parts);
     EXPECT_FLOAT_EQ(node->getContentSize().height, withHat);
     EXPECT_FALSE(capture.contains("no image"));
+}
+
+TEST_F(SkeletonNodeTest, FindsSkinsInstalledAtRunTime) {
+    std::string installed = FileUtils::instance().getWritablePath() + "installed/skel/skins/Male/pirate/";
+    std::filesystem::create_directories(installed);
+    std::filesystem::copy_file(quibly_test::sourceDir() + "/Resources/skel/skins/Male/robot/head.png", installed + "head.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    FileUtils::instance().addSearchPath(FileUtils::instance().getWritablePath());
+    SkeletonNode* node = male();
+    ASSERT_NE(node, nullptr);
+    node->setPartMapping("Male", std::map<std::string, std::string>{{"head", "pirate"}, {"torso", "pirate"}});
+    auto loaded = [](const std::string& name) {
+        return TextureCache::instance().textureForKey(FileUtils::instance().fullPathForFilename(name)) != nullptr;
+    };
+    EXPECT_TRUE(loaded("installed/skel/skins/Male/pirate/head.png"));
+    // The pirate has no torso of its own: the rig's skin stands in.
+    EXPECT_TRUE(loaded("skel/skins/Male/boy/torso.png"));
 }
 
 TEST_F(SkeletonNodeTest, DrawsTheCharacterAndMirrorsIt) {
