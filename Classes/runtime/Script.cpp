@@ -114,12 +114,15 @@ bool Script::invokeStep() {
 
     StepFunction step = block->getScriptFunc();
     if (!step) {
+        // A block this player does not know (a newer project): skip it, but
+        // unwind as after any finished block, so that one at the end of a
+        // loop body or branch does not end its script.
         m_yield = true;
         m_currentBlock = block->getNext();
-        return false;
+    } else {
+        m_executedBlock = block;
     }
-    m_executedBlock = block;
-    if (!step(this, args)) {
+    if (step && !step(this, args)) {
         m_skipArgCompute = false;
         m_data = nullptr;
         if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();

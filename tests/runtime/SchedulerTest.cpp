@@ -143,9 +143,11 @@ TEST_F(Scheduler, WaitEndsOnTheRightFrame) {
 
 TEST_F(Scheduler, UnknownBlockDoesNotStopItsScript) {
     engine::ScopedLogCapture log;
-    actor("Cat", {stack({blk("registerFlagTrigger"), blk("blockFromTheFuture"), printing("after")})});
+    Block* loop = withBody(blk("blockControlRepeat", {lit("2")}), {printing("in loop"), blk("blockFromTheFuture")});
+    actor("Cat", {stack({blk("registerFlagTrigger"), blk("blockFromTheFuture"), loop, printing("after")})});
     rt->triggerFlag();
     frames(2);
+    EXPECT_EQ(count(log.lines(), "in loop"), 2);
     EXPECT_EQ(count(log.lines(), "after"), 1);
 }
 
