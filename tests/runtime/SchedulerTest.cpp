@@ -515,3 +515,25 @@ TEST_F(Scheduler, StartedOnlyWhenTheFirstScriptEnters) {
     rt->triggerFlag();
     EXPECT_EQ(recorder.events.size(), 1u);
 }
+
+namespace {
+bool s_condition = false;
+BlockValue* condition(Script*, const StepArgs&) { return BlockValue::createBoolean(s_condition); }
+}  // namespace
+
+TEST_F(Scheduler, ConditionHatStartsOnEachChangeToTrue) {
+    actor("Cat", {stack({blk("registerTrigger", {TestReporter::make(condition)}), printing("occurs")})});
+    rt->triggerFlag();
+    s_condition = false;
+    frames(2);
+    EXPECT_EQ(count(printed(), "occurs"), 0);
+    s_condition = true;
+    frames(5);
+    EXPECT_EQ(count(printed(), "occurs"), 1);  // not again while it holds
+    s_condition = false;
+    frames(2);
+    s_condition = true;
+    frames(2);
+    EXPECT_EQ(count(printed(), "occurs"), 2);
+    s_condition = false;
+}
