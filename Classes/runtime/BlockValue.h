@@ -110,6 +110,17 @@ public:
     // The object as stored, without converting: none unless an object.
     engine::Dictionary* peekObj() const { return m_kind == TYPE_OBJECT ? m_payload.object : nullptr; }
 
+    // Gives the autorelease pool one more reference, so that a value read out
+    // of a table stays valid until the frame ends even when the table lets
+    // go of it meanwhile (a reporter's operands are evaluated one by one).
+    BlockValue* keepForFrame() {
+        if (!m_shared) {
+            retain();
+            autorelease();
+        }
+        return this;
+    }
+
     // Deep copy, autoreleased.
     BlockValue* makeCopy() const;
 

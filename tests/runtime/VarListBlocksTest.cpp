@@ -105,6 +105,14 @@ TEST_F(VarListBlocks, VariableLookupOrderAndNormalisation) {
     stage->getVariables()->setObject(text("global"), "g2");
     EXPECT_EQ(evalText(var("g2")), "mine");
 
+    // What a reporter read stays valid when the table lets go of it.
+    auto* only = new BlockValue(41);
+    cat->getVariables()->setObject(only, "x");
+    only->release();
+    BlockValue* read = eval(var("x"));
+    cat->getVariables()->setObject(integer(0), "x");
+    EXPECT_EQ(read->getInteger(), 41);
+
     // Script variables: nil when missing, the empty text without a table.
     EXPECT_EQ(eval(rep("valueScriptVar", {}, "v"))->getStdString(), "script");
     EXPECT_EQ(eval(rep("valueScriptVar", {}, "missing")), BlockValue::getNil());
@@ -211,13 +219,15 @@ TEST_F(VarListBlocks, ActorProperties) {
          blk("blockVarPropSet", {lit(""), lit("Dog"), lit("5")}),
          blk("blockVarPropSet", {lit("g"), lit("stage"), lit("4")}),
          blk("blockVarPropSet", {lit("speed"), lit("Dog"), lit("8")}),
-         blk("blockVarPropSet", {lit("lives"), lit("Dog"), lit("3")})});
+         blk("blockVarPropSet", {lit("lives"), lit("Dog"), lit("3")}),
+         blk("blockVarPropSet", {lit("points"), lit("stage"), lit("2")})});
     EXPECT_EQ(model.calls, (Strings{"set Dog x position 10", "set Cat size 50", "set Cat direction 90",
                                     "set Stage x gravity -2"}));
     EXPECT_EQ(stage->getVariables()->get<BlockValue>("g")->getInteger(), 4);
     EXPECT_EQ(dog->getVariables()->get<BlockValue>("speed")->getInteger(), 8);
     EXPECT_EQ(dog->getVarTransient()->get<BlockValue>("lives")->getInteger(), 3);
     EXPECT_FALSE(dog->getVariables()->hasKey("say"));
+    EXPECT_EQ(stage->getVarTransient()->get<BlockValue>("points")->getInteger(), 2);
 
     model.calls.clear();
     EXPECT_EQ(evalText(rep("valueVarPropGet", {lit("x position"), lit("Dog")})), "1.5");

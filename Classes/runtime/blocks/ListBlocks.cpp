@@ -78,7 +78,7 @@ BlockValue* valueList(Script* script, const StepArgs&) {
     const std::string& name = script->getBlockName();
     engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
     BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
-    return value && value->isList() ? value : emptyText();
+    return value && value->isList() ? value->keepForFrame() : emptyText();
 }
 
 BlockValue* valueListItem(Script* script, const StepArgs& args) {
@@ -86,7 +86,7 @@ BlockValue* valueListItem(Script* script, const StepArgs& args) {
     if (!list || list->empty()) return emptyText();
     std::size_t index = chosenIndex(arg(script, args, 0), list->count());
     if (index >= list->count()) return emptyText();
-    return Utils::valueToNative(list->at<BlockValue>(index));
+    return _readStoredValue(list->at<BlockValue>(index));
 }
 
 BlockValue* valueListLength(Script* script, const StepArgs& args) {
@@ -221,11 +221,11 @@ BlockValue* valueObjGet(Script* script, const StepArgs& args) {
         if (key->getStdString() == "length") return BlockValue::createInteger(static_cast<int>(list->count()));
         int index = key->getInteger();
         if (index < 0 || static_cast<std::size_t>(index) >= list->count()) return BlockValue::getNil();
-        return Utils::valueToNative(list->at<BlockValue>(static_cast<std::size_t>(index)));
+        return _readStoredValue(list->at<BlockValue>(static_cast<std::size_t>(index)));
     }
     if (engine::Dictionary* object = target->peekObj()) {
         BlockValue* member = object->get<BlockValue>(key->getStdString());
-        return member ? Utils::valueToNative(member) : BlockValue::getNil();
+        return member ? _readStoredValue(member) : BlockValue::getNil();
     }
     return BlockValue::getNil();
 }

@@ -58,7 +58,10 @@ constexpr double RADIANS = M_PI / 180.0;
 
 // ---- arithmetic ----
 
-BlockValue* valueOpAdd(Script* script, const StepArgs& args) { return add(arg(script, args, 0), arg(script, args, 1)); }
+BlockValue* valueOpAdd(Script* script, const StepArgs& args) {
+    BlockValue* a = arg(script, args, 0);  // the sockets in order
+    return add(a, arg(script, args, 1));
+}
 
 BlockValue* valueOpSubtract(Script* script, const StepArgs& args) {
     double a = arg(script, args, 0)->getDouble();

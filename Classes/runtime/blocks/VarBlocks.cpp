@@ -36,6 +36,33 @@ void refreshVariableWatcher(Sprite* owner, const std::string& name, BlockValue* 
     runtime->updateWatcher(owner == runtime->getBackground() ? nullptr : owner, nullptr, name.c_str(), value);
 }
 
+// A variable table, and the actor whose watchers show it (none: no watcher).
+struct Place {
+    engine::Dictionary* table;
+    Sprite* watcherOwner;
+};
+
+// The first place holding the name; a place without table when none does.
+Place firstHolding(std::initializer_list<Place> places, const std::string& name) {
+    for (const Place& place : places) {
+        if (holds(place.table, name)) return place;
+    }
+    return Place{nullptr, nullptr};
+}
+
+// Stores the value in the first place holding the name; false when none does.
+bool storeInFirst(std::initializer_list<Place> places, const std::string& name, BlockValue* value) {
+    Place place = firstHolding(places, name);
+    if (!place.table) return false;
+    place.table->setObject(value, name);
+    if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, value);
+    return true;
+}
+
+void storeTransient(Sprite* actor, const std::string& name, BlockValue* value) {
+    if (engine::Dictionary* transient = transientOf(actor)) transient->setObject(value, name);
+}
+
 void showVariable(Script* script, const StepArgs& args, bool visible) {
     std::string name = _variableNameOf(script, args[0], false);
     Sprite* actor = script->getSprite();
@@ -49,6 +76,11 @@ void showVariable(Script* script, const StepArgs& args, bool visible) {
 }
 
 }  // namespace
+
+BlockValue* _readStoredValue(BlockValue* stored) {
+    BlockValue* native = Utils::valueToNative(stored);
+    return native == stored ? stored->keepForFrame() : native;  // a new value is in the pool already
+}
 
 std::string _variableNameOf(Script* script, Label* socket, bool acceptList) {
     if (!socket) return std::string();
@@ -81,23 +113,10 @@ engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const s
 
 bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
     Sprite* background = backgroundActor();
-    if (actor && actor != background) {
-        if (holds(varsOf(actor), name)) {
-            actor->getVariables()->setObject(value, name);
-            refreshVariableWatcher(actor, name, value);
-        } else if (holds(varsOf(background), name)) {
-            background->getVariables()->setObject(value, name);
-            refreshVariableWatcher(background, name, value);
-        } else if (engine::Dictionary* transient = transientOf(actor)) {
-            transient->setObject(value, name);
-        }
-        return true;
-    }
-    if (holds(varsOf(background), name)) {
-        background->getVariables()->setObject(value, name);
-        refreshVariableWatcher(background, name, value);
-    } else if (engine::Dictionary* transient = transientOf(background)) {
-        transient->setObject(value, name);
+    if (!actor || actor == background) {
+        if (!storeInFirst({{varsOf(background), background}}, name, value)) storeTransient(background, name, value);
+    } else if (!storeInFirst({{varsOf(actor), actor}, {varsOf(background), background}}, name, value)) {
+        storeTransient(actor, name, value);
     }
     return true;
 }
@@ -105,31 +124,14 @@ bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) {
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
-    engine::Dictionary* plain[] = {script->getScriptVars(), script->getFnArgs()};
-    for (engine::Dictionary* table : plain) {
-        if (holds(table, name)) {
-            table->setObject(value, name);
-            return;
-        }
-    }
-    if (holds(varsOf(actor), name)) {
-        actor->getVariables()->setObject(value, name);
-        refreshVariableWatcher(actor, name, value);
-        return;
-    }
-    engine::Dictionary* lists[] = {listsOf(actor), listsOf(background)};
-    for (engine::Dictionary* table : lists) {
-        if (holds(table, name)) {
-            table->setObject(value, name);
-            return;
-        }
-    }
-    if (holds(varsOf(background), name)) {
-        background->getVariables()->setObject(value, name);
-        refreshVariableWatcher(background, name, value);
-        return;
-    }
-    if (engine::Dictionary* transient = transientOf(actor)) transient->setObject(value, name);
+    bool stored = storeInFirst({{script->getScriptVars(), nullptr},
+                                {script->getFnArgs(), nullptr},
+                                {varsOf(actor), actor},
+                                {listsOf(actor), nullptr},
+                                {listsOf(background), nullptr},
+                                {varsOf(background), background}},
+                               name, value);
+    if (!stored) storeTransient(actor, name, value);
 }
 
 // ---- the blocks ----
@@ -143,7 +145,7 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
         varsOf(background),      listsOf(background), transientOf(actor),
     };
     for (engine::Dictionary* table : tables) {
-        if (BlockValue* value = lookup(table, name)) return Utils::valueToNative(value);
+        if (BlockValue* value = lookup(table, name)) return _readStoredValue(value);
     }
     return BlockValue::createString("");
 }
@@ -152,7 +154,7 @@ BlockValue* valueScriptVar(Script* script, const StepArgs&) {
     engine::Dictionary* vars = script->getScriptVars();
     if (!vars) return BlockValue::createString("");
     BlockValue* value = vars->get<BlockValue>(script->getBlockName());
-    return value ? value : BlockValue::getNil();
+    return value ? value->keepForFrame() : BlockValue::getNil();
 }
 
 BlockValue* blockVarSet(Script* script, const StepArgs& args) {
@@ -165,25 +167,22 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
     std::string name = _variableNameOf(script, args[0], false);
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
-    struct Place {
-        engine::Dictionary* table;
-        Sprite* watcherOwner;  // none: no watcher to refresh
-    } places[] = {
-        {script->getScriptVars(), nullptr}, {script->getFnArgs(), nullptr}, {varsOf(actor), actor},
-        {varsOf(background), background},   {transientOf(actor), nullptr},
-    };
-    for (const Place& place : places) {
-        BlockValue* old = lookup(place.table, name);
-        if (!old) continue;
+    Place place = firstHolding({{script->getScriptVars(), nullptr},
+                                {script->getFnArgs(), nullptr},
+                                {varsOf(actor), actor},
+                                {varsOf(background), background},
+                                {transientOf(actor), nullptr}},
+                               name);
+    if (place.table) {
         // A new value: the old one may be shared with other variables. Not
         // autoreleased: the table's reference is the only one, so a value
         // replaced in a tight loop is freed at once instead of at frame end.
-        double sum = old->getDouble() + script->evaluateExpression(args[1])->getDouble();
-        auto* changed = new BlockValue(sum);
+        double before = place.table->get<BlockValue>(name)->getDouble();
+        double delta = script->evaluateExpression(args[1])->getDouble();
+        auto* changed = new BlockValue(before + delta);
         place.table->setObject(changed, name);
         changed->release();
         if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, changed);
-        break;
     }
     return nullptr;
 }
@@ -241,9 +240,9 @@ BlockValue* getModelProperty(Sprite* actor, const std::string& property) {
 // An actor's variable (normalised), its list, its transient variable
 // (normalised), or the empty string.
 BlockValue* actorVariable(Sprite* actor, const std::string& name) {
-    if (BlockValue* value = lookup(varsOf(actor), name)) return Utils::valueToNative(value);
-    if (BlockValue* value = lookup(listsOf(actor), name)) return value;
-    if (BlockValue* value = lookup(transientOf(actor), name)) return Utils::valueToNative(value);
+    if (BlockValue* value = lookup(varsOf(actor), name)) return _readStoredValue(value);
+    if (BlockValue* value = lookup(listsOf(actor), name)) return value->keepForFrame();
+    if (BlockValue* value = lookup(transientOf(actor), name)) return _readStoredValue(value);
     return BlockValue::createString("");
 }
 
@@ -266,12 +265,7 @@ bool _blockFuncSet(const std::string& property, Sprite* actor, BlockValue* value
         setModelProperty(background, property, value);
         return true;
     }
-    if (holds(varsOf(background), property)) {
-        background->getVariables()->setObject(value, property);
-        refreshVariableWatcher(background, property, value);
-        return true;
-    }
-    return false;
+    return storeInFirst({{varsOf(background), background}}, property, value);
 }
 
 bool _blockVarPropSet(const std::string& property, Sprite* actor, BlockValue* value) {

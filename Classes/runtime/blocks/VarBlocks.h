@@ -54,6 +54,10 @@ ActorProperties* getActorProperties();
 // script-variable reporter (and of a list reporter when acceptList), else
 // the socket's text.
 std::string _variableNameOf(Script* script, Label* socket, bool acceptList);
+// A stored value as a reporter gives it: normalised, and kept until the end
+// of the frame (the table may let go of it before its reader is done).
+BlockValue* _readStoredValue(BlockValue* stored);
+
 // What "set variable to" does with a name and an evaluated value.
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value);
 
