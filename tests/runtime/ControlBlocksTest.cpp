@@ -413,7 +413,10 @@ TEST_F(ControlBlocks, ScriptRunsFrameByFrameWithListenerEvents) {
 }
 
 TEST_F(ControlBlocks, ReporterProcedureIsBoundedInTime) {
-    Block* definition = stack({blk("registerFunction", {}, "spin"), withBody(blk("blockControlForever"), {blk("blockInlineComment")})});
+    // The wait inside reads the clock at every step, so the virtual clock's
+    // guard moves time on quickly.
+    Block* definition = stack({blk("registerFunction", {}, "spin"),
+                               withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("0.001")})})});
     Block* main = stack({blk("registerFlagTrigger"), printing(rep("valueControlCall", {}, "spin")), printing("after")});
     actor("Cat", {definition, main});
     rt->triggerFlag();

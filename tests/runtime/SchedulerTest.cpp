@@ -484,7 +484,9 @@ TEST_F(Scheduler, RunScriptRunsTheBodyAtOnceSkippingTheHat) {
     EXPECT_TRUE(rt->getFlagTriggers()->empty());  // the hat did not run
 
     // Bounded: a forever body stops after a second of clock.
-    Script* spinning = Script::create(cat, stack({blk("registerFlagTrigger"), withBody(blk("blockControlForever"), {blk("blockInlineComment")})}));
+    // (The wait reads the clock at every step, so virtual time moves on quickly.)
+    Script* spinning = Script::create(cat, stack({blk("registerFlagTrigger"),
+                                                  withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("0.001")})})}));
     double before = Utils::now();
     rt->runScript(spinning);
     EXPECT_GE(Utils::now() - before, 1000.0);
