@@ -105,6 +105,9 @@ TEST(SkeletonDataTest, BundledRigsLoadWithTheirAnimations) {
         std::vector<std::pair<const char*, float>> animations;
     } cases[] = {
         {"Male", {{"Idle", 2.0f}, {"Side Walk", 1.0f}, {"Jump", 0.8f}, {"Wave", 1.2f}}},
+        {"Female", {{"Idle", 2.0f}, {"Side Walk", 1.0f}, {"Jump", 0.8f}, {"Wave", 1.2f}}},
+        {"Tiny", {{"Idle", 2.0f}, {"Side Walk", 1.0f}, {"Jump", 0.8f}, {"Wave", 1.2f}}},
+        {"Troll", {{"Idle", 2.0f}, {"Side Walk", 1.0f}, {"Jump", 0.8f}, {"Wave", 1.2f}}},
         {"Quadruped", {{"Idle", 1.5f}, {"Walk", 0.8f}}},
     };
     for (const auto& c : cases) {

@@ -109,7 +109,7 @@ TEST_F(WidgetsTest, KeysGoToEveryKeypadLayerInOrderAndTiltToTheLastReceiver) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a:back"}));
 }
 
-// The acceptance case: a tap on a menu item inside a scroll view,
+// The whole path of a dialog's list: a tap on a menu item inside a scroll view,
 // under a swallowing mask that is served after them.
 TEST_F(WidgetsTest, TapOnAMenuItemInAScrollViewUnderAMask) {
     std::vector<std::string> calls;

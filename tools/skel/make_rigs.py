@@ -6,8 +6,8 @@ and the character catalogue (characters.json).
 Run it again after changing it; the output is committed. Only the standard
 library is used (the PNGs are drawn here, 4x supersampled)."""
 
+import copy
 import json
-import math
 import os
 import struct
 import sys
@@ -144,6 +144,43 @@ MALE = {
 }
 
 
+def humanoid(sx, sy, skin):
+    """The humanoid rig in other proportions: wider (sx) or taller (sy)."""
+    rig = copy.deepcopy(MALE)
+    rig["skin"] = skin
+    for bone in rig["bones"]:
+        for key, f in (("x", sx), ("y", sy)):
+            if key in bone:
+                bone[key] = round(bone[key] * f, 2)
+    for slot in rig["slots"]:
+        for key, f in (("x", sx), ("y", sy), ("width", sx), ("height", sy)):
+            if key in slot:
+                slot[key] = round(slot[key] * f, 2)
+    for animation in rig["animations"].values():
+        for timelines in animation["bones"].values():
+            for key in timelines.get("translate", []):
+                key[1] = round(key[1] * sx, 2)
+                key[2] = round(key[2] * sy, 2)
+    return rig
+
+
+OTHER_HUMANS = {
+    # type: (width factor, height factor, {skin: colours})
+    "Female": (0.9, 1.0, {
+        "girl": {"skin": (230, 185, 150, 255), "shirt": (170, 70, 170, 255), "legs": (50, 50, 90, 255),
+                 "hat": (250, 210, 60, 255)},
+        "robot": MALE_SKINS["robot"]}),
+    "Tiny": (0.8, 0.6, {
+        "kid": {"skin": (245, 210, 175, 255), "shirt": (240, 130, 40, 255), "legs": (60, 110, 60, 255),
+                "hat": (60, 160, 230, 255)},
+        "robot": MALE_SKINS["robot"]}),
+    "Troll": (1.4, 0.9, {
+        "troll": {"skin": (120, 170, 90, 255), "shirt": (130, 90, 50, 255), "legs": (80, 60, 40, 255),
+                  "hat": (100, 100, 110, 255)},
+        "robot": MALE_SKINS["robot"]}),
+}
+
+
 def male_images(colours):
     skin, shirt, legs, hat = colours["skin"], colours["shirt"], colours["legs"], colours["hat"]
     eye = (30, 30, 40, 255)
@@ -209,15 +246,19 @@ def quad_images(colours):
     }
 
 
-CATALOGUE = {
-    "Male": {
-        "presets": ["boy", "robot"],
+def human_entry(presets):
+    return {
+        "presets": presets,
         "parts": {"Head": ["head"], "Hat": ["hat"], "Body": ["torso", "arm_l", "arm_r"], "Legs": ["leg_l", "leg_r"]},
-        "options": {"Head": ["boy", "robot"], "Hat": ["boy", "robot", "blank"], "Body": ["boy", "robot"],
-                    "Legs": ["boy", "robot"]},
+        "options": {"Head": list(presets), "Hat": list(presets) + ["blank"], "Body": list(presets),
+                    "Legs": list(presets)},
         "macros": {"Outfit": ["Body", "Legs"], "Everything": ["Head", "Hat", "Body", "Legs"]},
-        "unlockedAtStart": ["boy", "robot"],
-    },
+        "unlockedAtStart": list(presets),
+    }
+
+
+CATALOGUE = {
+    "Male": human_entry(["boy", "robot"]),
     "Quadruped": {
         "presets": ["dog", "cat"],
         "parts": {"Head": ["head"], "Body": ["body", "tail"], "Legs": ["leg_fl", "leg_fr", "leg_bl", "leg_br"]},
@@ -244,7 +285,15 @@ def main():
         for skin, colours in skins.items():
             for name, png in images(colours).items():
                 write(os.path.join(root, "skins", kind, skin, name), png)
-    write(os.path.join(root, "characters.json"), json.dumps(CATALOGUE, indent=1) + "\n")
+    for kind, (sx, sy, skins) in OTHER_HUMANS.items():
+        write(os.path.join(root, "rigs", kind + ".json"), json.dumps(humanoid(sx, sy, next(iter(skins))), indent=1) + "\n")
+        for skin, colours in skins.items():
+            for name, png in male_images(colours).items():
+                write(os.path.join(root, "skins", kind, skin, name), png)
+    catalogue = dict(CATALOGUE)
+    for kind, (_, _, skins) in OTHER_HUMANS.items():
+        catalogue[kind] = human_entry(list(skins))
+    write(os.path.join(root, "characters.json"), json.dumps(catalogue, indent=1) + "\n")
 
 
 if __name__ == "__main__":
