@@ -24,12 +24,22 @@ BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return sc
 
 BlockValue* emptyText() { return BlockValue::createString(""); }
 
+// Keeps a list until the frame ends: evaluating the block's other sockets
+// may run a procedure that replaces the variable holding it.
+engine::Array* keptList(BlockValue* value) {
+    engine::Array* list = value ? value->getList() : nullptr;
+    if (list) {
+        list->retain();
+        list->autorelease();
+    }
+    return list;
+}
+
 // The list named by a socket; none when the name holds no list.
 engine::Array* namedList(Script* script, Label* socket) {
     std::string name = _variableNameOf(script, socket, true);
     engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
-    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
-    return value ? value->getList() : nullptr;
+    return keptList(table ? table->get<BlockValue>(name) : nullptr);
 }
 
 std::size_t randomIndex(std::size_t count) { return static_cast<std::size_t>(lrand48()) % count; }
@@ -115,7 +125,7 @@ BlockValue* blockListAdd(Script* script, const StepArgs& args) {
         value = BlockValue::createList(nullptr);
         table->setObject(value, name);
     }
-    engine::Array* list = value->getList();
+    engine::Array* list = keptList(value);
     if (!list) return nullptr;
     for (std::size_t i = 0; i < last; ++i) list->addObject(arg(script, args, i));
     return nullptr;
