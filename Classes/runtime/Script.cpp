@@ -1,6 +1,7 @@
 #include "runtime/Script.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "runtime/Utils.h"
 
@@ -62,12 +63,14 @@ void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, b
         state = std::move(m_freeStates.back());
         m_freeStates.pop_back();
     }
-    state->m_sprite = m_sprite;
+    // A reused State often still holds the actor and tables in force (see
+    // popState); keeping them saves a retain and a release per loop pass.
+    if (state->m_sprite.get() != m_sprite.get()) state->m_sprite = m_sprite;
+    if (state->m_args.get() != m_fnArgs.get()) state->m_args = m_fnArgs;
+    if (state->m_scriptVars.get() != m_scriptVars.get()) state->m_scriptVars = m_scriptVars;
     state->m_containerType = type;
     state->m_nextBlock = next;
     state->m_skipArgCompute = skipArgCompute;
-    state->m_args = m_fnArgs;
-    state->m_scriptVars = m_scriptVars;
     state->m_userData = userData;
     m_stack.push_back(std::move(state));
 }
@@ -76,11 +79,13 @@ ContainerType Script::popState() {
     if (m_stack.empty()) return CONTAINER_NONE;
     engine::RefPtr<State> state = std::move(m_stack.back());
     m_stack.pop_back();
-    m_sprite = std::move(state->m_sprite);
+    // Swapped, not moved: the State keeps what was in force until it is
+    // reused, which in a loop is the same actor and tables again.
+    std::swap(m_sprite, state->m_sprite);
+    std::swap(m_fnArgs, state->m_args);
+    std::swap(m_scriptVars, state->m_scriptVars);
     m_currentBlock = std::move(state->m_nextBlock);
     m_skipArgCompute = state->m_skipArgCompute;
-    m_fnArgs = std::move(state->m_args);
-    m_scriptVars = std::move(state->m_scriptVars);
     m_data = std::move(state->m_userData);
     ContainerType type = state->m_containerType;
     m_freeStates.push_back(std::move(state));
