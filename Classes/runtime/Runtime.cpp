@@ -547,7 +547,9 @@ void Runtime::giveTurn(Script* script) {
         if (position != engine::Array::npos) removeFromRunning(position);
         return;
     }
+    long blockingSteps = 0;
     while ((!script->isYield() || script->isRequestBlocking()) && script->isRunning()) {
+        if (script->isYield() && ++blockingSteps > m_blockingStepLimit) break;
         if (script->getCurrentBlock()) script->invokeStep();
         if (!script->getCurrentBlock() || !script->isRunning()) {
             std::size_t position = m_runningScripts->indexOfObject(script);

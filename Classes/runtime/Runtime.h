@@ -132,6 +132,11 @@ public:
     static const char* const RT_BROADCAST;
 
     static constexpr int NORMAL_TURNS_PER_FRAME = 19;
+    // A script in "do until done" keeps its turn while it yields, but at most
+    // this many steps per frame, so a body that never ends cannot hold the
+    // player for good (it goes on in the next frame).
+    static constexpr long DEFAULT_BLOCKING_STEP_LIMIT = 10000000;
+    void setBlockingStepLimit(long steps) { m_blockingStepLimit = steps > 0 ? steps : DEFAULT_BLOCKING_STEP_LIMIT; }
 
     static Runtime* sharedInstance();
     static bool hasSharedInstance();
@@ -347,6 +352,7 @@ private:
     int m_largestBlockId = 0;
     engine::RefPtr<ProjectMetadata> m_projectMetadata;
     std::vector<RuntimeHooks*> m_hooks;
+    long m_blockingStepLimit = DEFAULT_BLOCKING_STEP_LIMIT;
 };
 
 }  // namespace runtime

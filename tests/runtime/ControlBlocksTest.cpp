@@ -509,3 +509,14 @@ TEST_F(ControlBlocks, TwoBroadcastsOfOneMessageBothWaitForTheReceiver) {
     EXPECT_EQ(count(printed(), "first"), 1);
     EXPECT_EQ(count(printed(), "second"), 1);
 }
+
+TEST_F(ControlBlocks, DoUntilDoneAroundForeverHoldsAFrameOnlySoLong) {
+    rt->setBlockingStepLimit(1000);
+    Block* blocking = withBody(blk("blockControlRequestBlocking"), {withBody(blk("blockControlForever"), {blk("blockInlineComment")})});
+    actor("Cat", {stack({blk("registerFlagTrigger"), blocking}), stack({blk("registerFlagTrigger"), printing("other")})});
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(count(printed(), "other"), 1);  // the other script still had its turn
+    EXPECT_TRUE(rt->isRunning());
+    rt->setBlockingStepLimit(0);
+}
