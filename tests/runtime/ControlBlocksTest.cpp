@@ -520,3 +520,12 @@ TEST_F(ControlBlocks, DoUntilDoneAroundForeverHoldsAFrameOnlySoLong) {
     EXPECT_TRUE(rt->isRunning());
     rt->setBlockingStepLimit(0);
 }
+
+TEST_F(ControlBlocks, EndlessReporterRecursionStopsAtADepth) {
+    Block* definition = stack({blk("registerFunction", {}, "again"), blk("blockControlReturn", {rep("valueControlCall", {}, "again")})});
+    Block* main = stack({blk("registerFlagTrigger"), printing(rep("valueControlCall", {}, "again")), printing("after")});
+    actor("Cat", {definition, main});
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(printed(), (std::vector<std::string>{"too deep: again", "null", "after"}));
+}

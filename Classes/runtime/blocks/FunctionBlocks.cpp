@@ -19,6 +19,10 @@ namespace runtime {
 namespace {
 
 constexpr double REPORTER_CALL_LIMIT_MS = 1000;
+// Reporter calls nest on the machine stack (each runs inside the evaluation
+// of a socket); a procedure that calls itself without end must not overflow it.
+constexpr int MAX_REPORTER_CALL_DEPTH = 1000;
+int s_reporterCallDepth = 0;
 
 // The argument dictionary of a call: parameter i of the definition (socket i
 // of its label, by name) gets value i, or the empty string when missing.
@@ -86,6 +90,14 @@ BlockValue* _blockControlCall(Script* script, Sprite* actor, Block* definition, 
 }
 
 BlockValue* _valueControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args) {
+    if (s_reporterCallDepth >= MAX_REPORTER_CALL_DEPTH) {
+        engine::log("too deep: %s", definition->getName().c_str());
+        return BlockValue::getNil();
+    }
+    struct Depth {
+        Depth() { ++s_reporterCallDepth; }
+        ~Depth() { --s_reporterCallDepth; }
+    } depth;
     double deadline = Utils::now() + REPORTER_CALL_LIMIT_MS;
     script->setReturnValue(BlockValue::getNil());
     bool wasYield = script->isYield();
