@@ -9,6 +9,7 @@
 #include "runtime/StepTable.h"
 #include "runtime/blocks/ControlBlocks.h"
 #include "runtime/blocks/EventBlocks.h"
+#include "runtime/blocks/StepPlaceholder.h"
 
 using namespace runtime;
 
@@ -60,21 +61,14 @@ TEST(StepTable, TouchWordingFilledAtStartUp) {
     EXPECT_STREQ(mapPointerWording("stage"), "stage");
 }
 
+// Rows not built yet share this body (their owners replace it row by row).
 TEST(StepTable, PlaceholderLogsOncePerRow) {
     engine::ScopedLogCapture log;
-    StepFunction hue = findStepByFunc("blockHueSetHue")->function;
-    EXPECT_EQ(hue(nullptr, StepArgs()), nullptr);
-    EXPECT_EQ(hue(nullptr, StepArgs()), nullptr);
-    StepFunction reporter = findStepByFunc("valueHueBrightness")->function;
-    EXPECT_EQ(reporter(nullptr, StepArgs()), BlockValue::getNil());
-    // Once per row for the whole process (a repeated run of this test sees none).
-    int lines = 0;
-    for (const auto& line : log.lines()) lines += line == "not implemented: blockHueSetHue";
-    EXPECT_LE(lines, 1);
-    log.clear();
-    hue(nullptr, StepArgs());
-    reporter(nullptr, StepArgs());
-    EXPECT_TRUE(log.lines().empty());
+    bool commandLogged = false, reporterLogged = false;
+    EXPECT_EQ(stepNotImplemented("blockSomething", commandLogged, false), nullptr);
+    EXPECT_EQ(stepNotImplemented("blockSomething", commandLogged, false), nullptr);
+    EXPECT_EQ(stepNotImplemented("valueSomething", reporterLogged, true), BlockValue::getNil());
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"not implemented: blockSomething", "not implemented: valueSomething"}));
 }
 
 // A new block gets the sockets its template declares.
