@@ -68,7 +68,7 @@ public:
     float getDeltaTime() const { return m_dt; }
     unsigned long getTotalFrames() const { return m_frames; }
     void setClearColor(const Color4F& color) { m_clearColor = color; }
-    // Draws every frame but, when off, paints no pixel.
+    // Draws every frame but, when off, paints no pixel of the window.
     void setPaintingEnabled(bool on);
     bool isPaintingEnabled() const;
 

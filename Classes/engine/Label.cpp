@@ -330,7 +330,7 @@ void Label::draw() {
         r.countDraw();
         return;
     }
-    if (!r.isPaintingEnabled()) {
+    if (!r.isPainting()) {
         r.countDraw();
         return;
     }

@@ -41,6 +41,10 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         log("node: child already has a parent");
         return;
     }
+    if (child == this || child->isAncestorOf(this)) {
+        log("node: a node cannot be its own descendant");
+        return;
+    }
     child->retain();
     child->m_tag = tag;
     child->m_parent = this;

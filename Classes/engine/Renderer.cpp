@@ -209,7 +209,7 @@ void Renderer::getClipPixels(int& x0, int& y0, int& x1, int& y1) const {
 
 void Renderer::clear(const Color4F& color) {
     countDraw();
-    if (!m_painting || m_targets.empty()) return;
+    if (!isPainting() || m_targets.empty()) return;
     Texture* t = top().texture;
     uint32_t word = premultipliedWord(color);
     uint32_t* px = t->getMutablePixels();
@@ -222,7 +222,7 @@ void Renderer::clear(const Color4F& color) {
 void Renderer::drawTexture(const Texture* texture, const Rect& texRect, const Size& quad, bool flipX, bool flipY,
                            const Color3B& color, uint8_t opacity) {
     countDraw();
-    if (!m_painting || m_targets.empty() || !texture || opacity == 0) return;
+    if (!isPainting() || m_targets.empty() || !texture || opacity == 0) return;
     if (quad.width <= 0 || quad.height <= 0) return;
     // The rectangle in whole texels, inside the texture.
     int rx0 = std::max(0, int(std::floor(texRect.getMinX())));
@@ -375,7 +375,7 @@ namespace detail {
 
 cairo_t* beginCairo() {
     Renderer& r = Renderer::instance();
-    if (!r.isPaintingEnabled()) return nullptr;
+    if (!r.isPainting()) return nullptr;
     Texture* target = r.getCurrentTarget();
     if (!target) return nullptr;
     auto* cr = static_cast<cairo_t*>(target->nativeContext());

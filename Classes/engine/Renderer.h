@@ -10,7 +10,8 @@
 // placed by its transform relative to its parent only.
 //
 // With painting switched off every visit and draw still runs, but no pixel
-// is written (headless runs that need the drawing's side effects only).
+// of the window is written (headless runs that need only the drawing's side
+// effects). Render targets still paint: pixel tests and the pen read them.
 
 #include <cstdint>
 #include <vector>
@@ -62,6 +63,8 @@ public:
     // --- painting -------------------------------------------------------
     void setPaintingEnabled(bool on) { m_painting = on; }
     bool isPaintingEnabled() const { return m_painting; }
+    // Whether drawing now writes pixels: always inside a render target.
+    bool isPainting() const { return m_painting || m_targets.size() > 1; }
     // Fills the whole current target with a colour (the scissor is ignored).
     void clear(const Color4F& color);
     // Paints texRect of the texture (pixels, from the top-left) onto the quad

@@ -414,6 +414,12 @@ TEST_F(DrawingTest, ImmediateDrawingUsesTargetPixelsForWidths) {
     host->step();
     EXPECT_EQ(at(80, 40), WHITE);
     EXPECT_GT(Renderer::instance().getDrawCount(), 3u);
+    // Render targets still paint: pixel tests and the pen read them back.
+    RenderTexture* target = RenderTexture::create(4, 4);
+    target->beginWithClear(0, 0, 1, 1);
+    Label::create("x", FONT, 12)->visit();
+    target->end();
+    EXPECT_EQ(target->readPixels(0, 0, 1, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
 }
 
 TEST_F(DrawingTest, ShapeNodeIsClearedAndReused) {

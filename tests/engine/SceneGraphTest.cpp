@@ -111,6 +111,18 @@ TEST_F(GraphTest, TagsFindAndRemoveChildren) {
         parent->removeChildByTag(1234);  // logs, changes nothing
         EXPECT_EQ(parent->getChildrenCount(), 1u);
     }
+    {
+        ScopedLogCapture capture;
+        parent->addChild(parent);  // refused: no cycles
+        Node* kid = Node::create();
+        parent->addChild(kid, 0, 8);
+        kid->addChild(parent);
+        EXPECT_EQ(parent->getParent(), nullptr);
+        EXPECT_EQ(kid->getChildrenCount(), 0u);
+        parent->removeChild(kid);
+        parent->addChild(parent->getChildByTag(7));  // refused: already a child
+        EXPECT_EQ(parent->getChildrenCount(), 1u);
+    }
     parent->getChildByTag(7)->removeFromParent();
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent->addChild(Node::create());
