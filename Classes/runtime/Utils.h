@@ -49,6 +49,13 @@ public:
     // Font family names of projects to the font files we ship.
     static std::string mapFont(const std::string& name);
 
+    // ---- project text ----
+
+    // A document text whose first byte is not "{" or "[" is enciphered: it is
+    // replaced, in place, by the host's decryption with the project key.
+    // Plain JSON is left as it is; no white space is skipped.
+    static void decryptJson(std::string& text);
+
     // ---- clock ----
 
     // Milliseconds on the engine clock (virtual in tests and headless runs).

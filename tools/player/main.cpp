@@ -1,7 +1,11 @@
 // quibly-player: plays a project folder in a window or headless.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
+
+#include "ProjectRunner.h"
 
 namespace {
 
@@ -9,7 +13,7 @@ void usage(FILE* out) {
     std::fprintf(out,
                  "Usage: quibly-player COMMAND DIR [OPTIONS]\n"
                  "  play DIR   play a project folder\n"
-                 "  run DIR    run a project folder headless\n");
+                 "  run DIR    run a project folder headless (quibly-player run --help)\n");
 }
 
 }  // namespace
@@ -20,7 +24,11 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     std::string command = argv[1];
-    if (command == "play" || command == "run") {
+    if (command == "run") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return player::runCommand(args, std::cout, std::cerr);
+    }
+    if (command == "play") {
         std::fprintf(stderr, "quibly-player: '%s' is not available yet in this build\n", command.c_str());
         return 1;
     }

@@ -1,0 +1,140 @@
+#include "runtime/Costume.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "runtime/Runtime.h"
+
+namespace runtime {
+
+namespace {
+
+const char MEDIALIB[] = "medialib/";
+
+bool exists(const std::string& path) { return engine::FileUtils::instance().isFileExist(path); }
+
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+unsigned be16(const unsigned char* p) { return (unsigned(p[0]) << 8) | unsigned(p[1]); }
+
+// PNG: the IHDR chunk follows the 8-byte signature.
+bool pngSize(const std::vector<unsigned char>& d, int& w, int& h) {
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (d.size() < 24 || !std::equal(SIGNATURE, SIGNATURE + 8, d.begin())) return false;
+    if (d[12] != 'I' || d[13] != 'H' || d[14] != 'D' || d[15] != 'R') return false;
+    uint32_t width = be32(&d[16]);
+    uint32_t height = be32(&d[20]);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+// JPEG: walk the segments to the first start-of-frame marker.
+bool jpegSize(const std::vector<unsigned char>& d, int& w, int& h) {
+    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 4 <= d.size()) {
+        if (d[i] != 0xFF) return false;
+        unsigned char marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        unsigned length = be16(&d[i + 2]);
+        if (length < 2) return false;
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 9 > d.size()) return false;
+            h = static_cast<int>(be16(&d[i + 5]));
+            w = static_cast<int>(be16(&d[i + 7]));
+            return w > 0 && h > 0;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+Costume* Costume::create(const std::string& name, const std::string& url, double cx, double cy) {
+    return engine::make<Costume>(name, url, cx, cy);
+}
+
+Costume* Costume::create(const std::string& name, const std::string& url) {
+    return engine::make<Costume>(name, url);
+}
+
+bool Costume::init(const std::string& name, const std::string& url, double cx, double cy) {
+    m_name = name;
+    m_url = url;
+    m_cx = cx;
+    m_cy = cy;
+    return true;
+}
+
+bool Costume::init(const std::string& name, const std::string& url) {
+    m_name = name;
+    m_url = url;
+    int width = 0;
+    int height = 0;
+    if (getImageSize(width, height)) {
+        m_cx = width / 2.0;
+        m_cy = height / 2.0;
+    }
+    return true;
+}
+
+bool Costume::getImageSize(int& width, int& height) const {
+    if (m_imageWidth < 0) {
+        int w = 0;
+        int h = 0;
+        bool ok = readImageSize(findAssetPath(m_url, true), w, h);
+        m_imageWidth = ok ? w : 0;
+        m_imageHeight = ok ? h : 0;
+    }
+    width = m_imageWidth;
+    height = m_imageHeight;
+    return m_imageWidth > 0;
+}
+
+bool Costume::readImageSize(const std::string& path, int& width, int& height) {
+    std::string full = engine::FileUtils::instance().fullPathForFilename(path);
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return false;
+    // Enough for a PNG header and the segments a JPEG usually has before its frame.
+    std::vector<unsigned char> data(64 * 1024);
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    return pngSize(data, width, height) || jpegSize(data, width, height);
+}
+
+std::string Costume::findAssetPath(const std::string& file, bool searchAssetFolders) {
+    Runtime* runtime = Runtime::sharedInstance();
+    size_t lib = file.find(MEDIALIB);
+    if (lib == std::string::npos) {
+        const std::string& project = runtime->getProjectPath();
+        std::string inAssets = project + "assets/" + file;
+        if (exists(inAssets)) return inAssets;
+        return project + "commit/" + file;
+    }
+    if (exists(file)) return file;
+    std::string rest = file.substr(lib + sizeof(MEDIALIB) - 1);
+    if (searchAssetFolders) {
+        for (const std::string& folder : runtime->getAssetPaths()) {
+            std::string candidate = folder + "/assets/" + rest;
+            if (exists(candidate)) return candidate;
+        }
+    }
+    return rest;
+}
+
+}  // namespace runtime

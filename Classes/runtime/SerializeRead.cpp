@@ -1,0 +1,670 @@
+// Reading project, level and library documents into the runtime.
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "data/Tutorial.h"
+#include "engine/Boxed.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "runtime/Block.h"
+#include "runtime/BlockValue.h"
+#include "runtime/Costume.h"
+#include "runtime/Runtime.h"
+#include "runtime/Script.h"
+#include "runtime/Serialize.h"
+#include "runtime/Sound.h"
+#include "runtime/Sprite.h"
+#include "runtime/SpriteObj.h"
+#include "runtime/Stage.h"
+#include "runtime/TileLayer.h"
+#include "runtime/Utils.h"
+#include "runtime/Watcher.h"
+
+namespace runtime {
+
+namespace {
+
+using Json = rapidjson::Value;
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+const Json* memberOfType(const Json& object, const char* key, rapidjson::Type type) {
+    const Json* m = member(object, key);
+    return m && m->GetType() == type ? m : nullptr;
+}
+
+const Json* objectMember(const Json& object, const char* key) {
+    return memberOfType(object, key, rapidjson::kObjectType);
+}
+const Json* arrayMember(const Json& object, const char* key) {
+    return memberOfType(object, key, rapidjson::kArrayType);
+}
+
+bool stringMember(const Json& object, const char* key, std::string& out) {
+    const Json* m = member(object, key);
+    if (!m || !m->IsString()) return false;
+    out.assign(m->GetString(), m->GetStringLength());
+    return true;
+}
+
+std::string stringOr(const Json& object, const char* key, const std::string& fallback) {
+    std::string s;
+    return stringMember(object, key, s) ? s : fallback;
+}
+
+// A member taken as text whatever its type; the empty text for null or absent.
+std::string textOf(const Json* value) {
+    if (!value || value->IsNull()) return "";
+    if (value->IsString()) return std::string(value->GetString(), value->GetStringLength());
+    BlockValue* v = Serialize::makeBlockValue(*value);
+    return v->getStdString();
+}
+
+double numberOr(const Json& object, const char* key, double fallback) {
+    const Json* m = member(object, key);
+    return m && m->IsNumber() ? m->GetDouble() : fallback;
+}
+
+// A whole number clamped to 32 bits; `fallback` when the member is no whole number.
+int intOr(const Json& object, const char* key, int fallback) {
+    const Json* m = member(object, key);
+    if (!m || !m->IsNumber()) return fallback;
+    if (m->IsInt()) return m->GetInt();
+    if (m->IsInt64()) return m->GetInt64() < 0 ? INT_MIN : INT_MAX;
+    if (m->IsUint64()) return INT_MAX;
+    return fallback;
+}
+
+// Costume centres: a number, or a text read as one; anything else is 0.
+double centreOf(const Json* value) {
+    if (!value) return 0;
+    if (value->IsNumber()) return value->GetDouble();
+    if (value->IsString()) return Utils::parseFloat(value->GetString());
+    return 0;
+}
+
+bool beginsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The names the step table knows, looked up without the table's own log line
+// so that each unknown name is logged once per document.
+bool isKnownStep(const std::string& name) {
+    for (const StepInfo* row = g_steps; row->stepName || row->function; ++row) {
+        if (row->stepName && name == row->stepName) return true;
+    }
+    return false;
+}
+
+// Names of blocks this system does not know, logged once per document read.
+std::set<std::string>& unknownNamesSeen() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void noteUnknown(const std::string& name) {
+    if (unknownNamesSeen().insert(name).second) engine::log("not found: %s", name.c_str());
+}
+
+const char* const PROJECT_KEYS[] = {
+    "projectName", "name", "description", "instructions", "originalid", "variables", "varDefaults",
+    "lists", "background", "sprites", "libs", "physics", "watchers", "keys", "levels", "currentLevel",
+    "tiles",
+};
+
+// Which object of the document is the project object.
+const Json& projectObjectOf(const Json& document) {
+    const Json* project = objectMember(document, "project");
+    return project ? *project : document;
+}
+
+// Global and sprite lists: arrays become list values and objects object
+// values. With `merge`, an array joins a list already held under its name and
+// an object's members join an object already held.
+void readLists(engine::Dictionary* lists, const Json& json, bool merge) {
+    if (!lists || !json.IsObject()) return;
+    for (auto it = json.MemberBegin(); it != json.MemberEnd(); ++it) {
+        std::string name(it->name.GetString(), it->name.GetStringLength());
+        if (name.empty()) continue;
+        const Json& value = it->value;
+        BlockValue* existing = merge ? lists->get<BlockValue>(name) : nullptr;
+        if (value.IsArray()) {
+            if (existing && existing->isList() && existing->getList()) {
+                Serialize::fillArray(existing->getList(), value);
+            } else {
+                lists->setObject(Serialize::makeBlockValue(value), name);
+            }
+        } else if (value.IsObject()) {
+            if (existing && existing->isObject() && existing->peekObj()) {
+                Serialize::fillDictionary(existing->peekObj(), value);
+            } else {
+                lists->setObject(Serialize::makeBlockValue(value), name);
+            }
+        }
+    }
+}
+
+void readCostumes(Sprite* sprite, const Json& array, bool isBackground, size_t first) {
+    for (rapidjson::SizeType i = static_cast<rapidjson::SizeType>(first); i < array.Size(); ++i) {
+        const Json& record = array[i];
+        if (!record.IsObject()) continue;
+        std::string name = stringOr(record, "name", "");
+        std::string img = stringOr(record, "img", "");
+        const Json* cx = member(record, "cx");
+        Costume* costume;
+        if (!cx && !isBackground) {
+            costume = Costume::create(name, img);
+        } else {
+            costume = Costume::create(name, img, centreOf(cx), centreOf(member(record, "cy")));
+        }
+        sprite->addCostume(costume);
+    }
+}
+
+void readSounds(Sprite* sprite, const Json& array) {
+    for (const Json& record : array.GetArray()) {
+        if (!record.IsObject()) continue;
+        sprite->addSound(Sound::create(stringOr(record, "name", ""), stringOr(record, "sound", "")));
+    }
+}
+
+// "currentCostume" / "currentBackground": a 1-based number or a name.
+void readCurrentCostume(Sprite* sprite, const Json* value) {
+    if (!value) return;
+    if (value->IsNumber()) {
+        double n = value->GetDouble();
+        if (std::isfinite(n) && std::fabs(n) < 1e9) sprite->setCostume(static_cast<int>(n) - 1);
+    } else if (value->IsString()) {
+        sprite->setCostume(sprite->getCostumeIdxByName(value->GetString()));
+    }
+}
+
+void readWatchers(const Json& array) {
+    Runtime* runtime = Runtime::sharedInstance();
+    for (const Json& record : array.GetArray()) {
+        if (!record.IsObject()) continue;
+        const Json* name = member(record, "name");
+        const Json* label = member(record, "label");
+        if (!name && !label) continue;
+        Watcher* watcher = Watcher::create();
+        if (name && name->IsString()) watcher->setName(name->GetString());
+        if (label && label->IsString()) watcher->setLabel(label->GetString());
+        const Json* func = member(record, "func");
+        if (func && func->IsString()) watcher->setFunc(func->GetString());
+        std::string target;
+        if (stringMember(record, "target", target)) {
+            watcher->setSprite(runtime->getSpriteByName(target.c_str()));
+        } else {
+            watcher->setSprite(runtime->getBackground());
+        }
+        const Json* visible = member(record, "visible");
+        if (visible && visible->IsBool()) watcher->watcherSetVisible(visible->IsTrue());
+        const Json* value = member(record, "value");
+        if (value && value->IsString()) watcher->update(BlockValue::createString(value->GetString()));
+        if (value && value->IsNumber()) watcher->update(BlockValue::createDouble(value->GetDouble()));
+        runtime->addWatcher(watcher);
+    }
+}
+
+void readLevels(const Json& project) {
+    Runtime* runtime = Runtime::sharedInstance();
+    const Json* levels = arrayMember(project, "levels");
+    runtime->clearLevelSummaries();
+    if (!levels) {
+        runtime->addLevelSummary("Level 1", "");
+        runtime->setCurrentLevel(0);
+        return;
+    }
+    for (const Json& record : levels->GetArray()) {
+        runtime->addLevelSummary(stringOr(record, "name", "untitled"), stringOr(record, "screenshotid", ""));
+    }
+    runtime->setCurrentLevel(intOr(project, "currentLevel", 0));
+}
+
+// The tile map: rows of equal length (the length of the first row); a
+// malformed map is not loaded.
+void readTiles(const Json& project, Stage* stage) {
+    const Json* tiles = arrayMember(project, "tiles");
+    if (!tiles || !stage) return;
+    TileLayer* layer = stage->getTileLayer();
+    const Json* scroll = member(project, "scrollBgOffset");
+    if (scroll && scroll->IsBool()) layer->setScrollBgOffset(scroll->IsTrue());
+    const Json* enabled = member(project, "tilesEnabled");
+    if (enabled && enabled->IsBool()) layer->setTilesEnabled(enabled->IsTrue());
+    std::vector<std::vector<int>> map;
+    size_t columns = 0;
+    for (const Json& row : tiles->GetArray()) {
+        if (!row.IsArray()) {
+            engine::log("tiles: a row is not an array; the map is not loaded");
+            return;
+        }
+        if (map.empty()) columns = row.Size();
+        if (row.Size() != columns) {
+            engine::log("tiles: rows of different lengths; the map is not loaded");
+            return;
+        }
+        std::vector<int> cells;
+        cells.reserve(columns);
+        for (const Json& cell : row.GetArray()) cells.push_back(cell.IsInt() ? cell.GetInt() : 0);
+        map.push_back(std::move(cells));
+    }
+    layer->loadMap(std::move(map));
+}
+
+// Canvas size rules of the background object.
+void readCanvas(const Json& background, Stage* stage) {
+    if (!stage) return;
+    double width = 600;
+    double height = 400;
+    const Json* w = member(background, "width");
+    const Json* h = member(background, "height");
+    const Json* cw = member(background, "canvasWidth");
+    const Json* ch = member(background, "canvasHeight");
+    if (w && h && w->IsNumber() && h->IsNumber() && std::trunc(w->GetDouble()) != 0 &&
+        std::trunc(h->GetDouble()) != 0) {
+        width = w->GetDouble();
+        height = h->GetDouble();
+    } else if (cw && ch && cw->IsNumber() && ch->IsNumber()) {
+        width = std::fabs(cw->GetDouble());
+        height = std::fabs(ch->GetDouble());
+    }
+    stage->setInitialCanvasSize(width, height);
+    bool expand = Serialize::getBoolean(background, "canvasExpand") && !(width == 1024 && height == 768);
+    if (expand) {
+        stage->setCanvasSize(stage->getViewportWidth(), stage->getViewportHeight());
+    } else {
+        stage->setCanvasSize(width, height);
+    }
+    stage->setExpandCanvas(expand);
+    stage->setScaleType(stringOr(background, "scaleType", "normal"));
+}
+
+// Reads a document that may be enciphered or not: the text of a level.
+class ReaderHooks : public RuntimeHooks {
+public:
+    bool readProjectDocument(const std::string& text) override {
+        std::string plain = text;
+        Utils::decryptJson(plain);
+        return Serialize::deserialize(plain);
+    }
+};
+
+void installReaderHooks() {
+    static ReaderHooks hooks;
+    static bool installed = false;
+    if (!installed) {
+        Runtime::sharedInstance()->addHooks(&hooks);
+        installed = true;
+    }
+}
+
+// Parses the text and checks that it is a project document.
+bool parseProjectDocument(const std::string& text, rapidjson::Document& document, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("empty document");
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        return fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
+                    " at byte " + std::to_string(document.GetErrorOffset()) + ")");
+    }
+    if (!document.IsObject()) return fail("not a project (the document is not a JSON object)");
+    if (objectMember(document, "project")) return true;
+    for (const char* key : PROJECT_KEYS) {
+        if (document.HasMember(key)) return true;
+    }
+    return fail("not a project (no project, projectName, background or sprites)");
+}
+
+}  // namespace
+
+bool Serialize::checkDocument(const std::string& text, std::string* error) {
+    rapidjson::Document document;
+    return parseProjectDocument(text, document, error);
+}
+
+bool Serialize::deserialize(const std::string& text, std::string* error) {
+    rapidjson::Document document;
+    if (!parseProjectDocument(text, document, error)) return false;
+
+    installReaderHooks();
+    unknownNamesSeen().clear();
+    Runtime* runtime = Runtime::sharedInstance();
+    runtime->reset();
+    const Json& project = projectObjectOf(document);
+
+    // Title and first level.
+    std::string title;
+    if (stringMember(project, "projectName", title)) {
+        runtime->setTitle(title);
+        runtime->setFirstLevelName(stringOr(project, "name", "Level 1"));
+    } else {
+        runtime->setTitle(textOf(member(project, "name")));
+        runtime->setFirstLevelName("Level 1");
+    }
+    runtime->setDescription(textOf(member(project, "description")));
+    runtime->setInstructions(textOf(member(project, "instructions")));
+    runtime->setOriginalId(stringOr(project, "originalid", ""));
+
+    // The stage's actor and the global variables.
+    Sprite* background = runtime->getBackground();
+    Stage* stage = runtime->getStage();
+    background->setLabel("Stage");
+    static const Json EMPTY_OBJECT(rapidjson::kObjectType);
+    const Json* backgroundJson = objectMember(project, "background");
+    const Json& bg = backgroundJson ? *backgroundJson : EMPTY_OBJECT;
+    if (const Json* v = objectMember(project, "variables")) fillDictionary(background->getVariables(), *v);
+    if (const Json* v = objectMember(bg, "variables")) fillDictionary(background->getVariables(), *v);
+    if (const Json* v = objectMember(project, "varDefaults")) fillDictionary(background->getVarDefaults(), *v);
+    if (const Json* v = objectMember(project, "lists")) readLists(background->getLists(), *v, false);
+    if (const Json* v = objectMember(bg, "lists")) readLists(background->getLists(), *v, true);
+
+    readCanvas(bg, stage);
+    if (const Json* backgrounds = arrayMember(bg, "backgrounds")) readCostumes(background, *backgrounds, true, 0);
+    readTiles(project, stage);
+    readCurrentCostume(background, member(bg, "currentBackground"));
+    if (const Json* sounds = arrayMember(bg, "sounds")) readSounds(background, *sounds);
+    if (const Json* scripts = arrayMember(bg, "scripts")) deserializeScript(background, *scripts);
+
+    if (const Json* sprites = arrayMember(project, "sprites")) {
+        for (const Json& record : sprites->GetArray()) {
+            if (record.IsObject()) deserializeSprite(record);
+        }
+    }
+    if (const Json* libs = arrayMember(project, "libs")) {
+        for (const Json& name : libs->GetArray()) {
+            if (name.IsString()) deserializeLibraryFromFile(name.GetString());
+        }
+    }
+    if (const Json* physics = objectMember(project, "physics")) {
+        const Json* gravity = objectMember(*physics, "gravity");
+        double gx = gravity ? numberOr(*gravity, "x", 0) : 0;
+        double gy = gravity ? numberOr(*gravity, "y", 0) : 0;
+        if (stage) stage->setInitialGravity(gx, gy);
+    }
+    if (const Json* watchers = arrayMember(project, "watchers")) readWatchers(*watchers);
+    if (const Json* keys = arrayMember(project, "keys")) {
+        for (const Json& key : keys->GetArray()) {
+            if (key.IsString()) runtime->addKeyUsed(key.GetString());
+        }
+    }
+    readLevels(project);
+
+    if (const Json* notes = arrayMember(document, "notes")) {
+        data::Tutorial* tutorial = data::Tutorial::create();
+        for (const Json& note : notes->GetArray()) {
+            std::string comment;
+            if (note.IsObject() && stringMember(note, "comment", comment)) {
+                tutorial->addTutorialStep(data::TutorialStep::create(comment));
+            }
+        }
+        runtime->setTutorial(tutorial);
+    }
+    if (objectMember(document, "metadata")) runtime->setProjectMetadata(createDeserializeMetadata(document));
+
+    Sprite::updateHardwareDiscovery();
+    runtime->cleanup();
+    return true;
+}
+
+Sprite* Serialize::deserializeSprite(const Json& json) {
+    engine::Dictionary* properties = engine::Dictionary::create();
+    properties->setObject(engine::String::create(textOf(member(json, "label"))), "label");
+    for (const char* key : {"scale", "x", "y", "rotation"}) {
+        properties->setObject(engine::Double::create(numberOr(json, key, 0)), key);
+    }
+    properties->setObject(engine::Integer::create(intOr(json, "rotateLock", 0)), "rotateLock");
+    properties->setObject(engine::Integer::create(getBoolean(json, "draggable") ? 1 : 0), "draggable");
+    properties->setObject(engine::Integer::create(getBoolean(json, "isHidden") ? 1 : 0), "isHidden");
+    properties->setObject(engine::Integer::create(intOr(json, "volume", Sprite::DEFAULT_VOLUME)), "volume");
+    if (member(json, "zIndex")) properties->setObject(engine::Integer::create(intOr(json, "zIndex", 0)), "zIndex");
+    const Json* skeletonType = member(json, "skeletonType");
+    const Json* skeletonParts = member(json, "skeletonParts");
+    bool skeleton = skeletonType && skeletonParts;
+    if (skeleton) {
+        properties->setObject(engine::String::create(textOf(skeletonType)), "skeletonType");
+        engine::Dictionary* parts = engine::Dictionary::create();
+        if (skeletonParts->IsObject()) {
+            for (auto it = skeletonParts->MemberBegin(); it != skeletonParts->MemberEnd(); ++it) {
+                parts->setObject(engine::String::create(textOf(&it->value)), it->name.GetString());
+            }
+        }
+        properties->setObject(parts, "skeletonParts");
+    }
+
+    Sprite* sprite = Sprite::createSprite(properties);
+    if (!sprite) return nullptr;
+    if (const Json* v = objectMember(json, "variables")) fillDictionary(sprite->getVariables(), *v);
+    Sprite::registerSprite(sprite);
+    std::string classname;
+    if (stringMember(json, "classname", classname)) sprite->setClassname(classname);
+    if (const Json* physics = member(json, "physics")) {
+        if (SpriteObj* obj = sprite->getSpriteObj()) {
+            PhysicsProperties p = obj->getPhysicsProperties();
+            p.isStatic = getBoolean(*physics, "isStatic");
+            const Json* active = member(*physics, "isActive");
+            p.isActive = !active || !active->IsBool() || active->IsTrue();
+            p.geometry = stringOr(*physics, "geometry", "circular");
+            p.density = numberOr(*physics, "density", 1.0);
+            p.friction = numberOr(*physics, "friction", 0.5);
+            p.restitution = numberOr(*physics, "restitution", 0.2);
+            obj->setPhysicsProperties(p);
+        }
+    }
+    if (const Json* costumes = arrayMember(json, "costumes")) readCostumes(sprite, *costumes, false, skeleton ? 1 : 0);
+    readCurrentCostume(sprite, member(json, "currentCostume"));
+    if (const Json* sounds = arrayMember(json, "sounds")) readSounds(sprite, *sounds);
+    if (const Json* v = objectMember(json, "varDefaults")) fillDictionary(sprite->getVarDefaults(), *v);
+    if (const Json* v = objectMember(json, "lists")) readLists(sprite->getLists(), *v, false);
+    if (const Json* scripts = arrayMember(json, "scripts")) deserializeScript(sprite, *scripts);
+    return sprite;
+}
+
+Sprite* Serialize::deserializeSpriteCode(const Json& json) {
+    Sprite* library = Sprite::addSpriteLibrary(stringOr(json, "label", ""));
+    if (!library) return nullptr;
+    if (const Json* v = objectMember(json, "variables")) fillDictionary(library->getVariables(), *v);
+    if (const Json* v = objectMember(json, "varDefaults")) fillDictionary(library->getVarDefaults(), *v);
+    if (const Json* v = objectMember(json, "lists")) readLists(library->getLists(), *v, false);
+    if (const Json* scripts = arrayMember(json, "scripts")) deserializeScript(library, *scripts);
+    return library;
+}
+
+Sprite* Serialize::deserializeLibraryFromFile(const std::string& name) {
+    // A library name is a file name inside the lib folder, never a path.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        engine::log("library not loaded, not a plain name: %s", name.c_str());
+        return nullptr;
+    }
+    std::string path = Runtime::sharedInstance()->getProjectPath() + "/lib/" + name + ".json";
+    std::string text;
+    if (!engine::FileUtils::instance().getFileData(path, text) || text.empty()) {
+        engine::log("library not found: %s", path.c_str());
+        return nullptr;
+    }
+    Utils::decryptJson(text);
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError() || !document.IsObject()) {
+        engine::log("library not loaded, not a JSON object: %s", path.c_str());
+        return nullptr;
+    }
+    Sprite* library = deserializeSpriteCode(document);
+    if (library) library->setLibraryName(name);
+    return library;
+}
+
+void Serialize::deserializeScript(Sprite* sprite, const Json& array) {
+    if (!sprite || !array.IsArray()) return;
+    for (const Json& record : array.GetArray()) {
+        Block* top = deserializeScriptStep(record, sprite);
+        if (!top) continue;
+        const Json* x = member(record, "x");
+        const Json* y = member(record, "y");
+        if (x && x->IsNumber()) top->setUiX(static_cast<int>(x->GetDouble()));
+        if (y && y->IsNumber()) top->setUiY(static_cast<int>(y->GetDouble()));
+        if (getBoolean(record, "hidden") || getBoolean(record, "hiddenInSandbox")) top->setUiHidden(true);
+        if (getBoolean(record, "marked")) {
+            top->setUiMarked(true);
+            top->setNext(nullptr);
+        }
+        if (getBoolean(record, "locked")) top->setUiLocked(true);
+        sprite->getScripts()->addObject(top);
+        if (top->isHat()) {
+            Script* script = Script::create(sprite, top);
+            script->invokeStep();
+        }
+    }
+}
+
+Block* Serialize::deserializeScriptStep(const Json& json, Sprite* sprite) {
+    std::string func;
+    if (!json.IsObject() || !stringMember(json, "func", func)) return nullptr;
+    Block* block = nullptr;
+    if (func == "registerFunction" || func == "blockControlCall" || func == "blockControlCallLibrary") {
+        block = Block::create(func.c_str());
+        block->setName(stringOr(json, "name", ""));
+        block->setCustomLabel(stringOr(json, "label", ""));
+    } else if (func == "blockControlScriptVar") {
+        block = Block::create(func.c_str());
+        block->setCustomLabel(stringOr(json, "label", ""));
+    } else if (beginsWith(func, "value")) {
+        return deserializeScriptSocket(json);
+    } else if (isKnownStep(func)) {
+        block = Block::create(func.c_str());
+    } else {
+        // A block of a newer editor: kept (so that writing the project back
+        // loses nothing) but without a step, so running it does nothing.
+        noteUnknown(func);
+        block = Block::create();
+        setUnknownStepName(block, func);
+        const Json* name = member(json, "name");
+        if (name && name->IsString()) block->setName(name->GetString());
+    }
+    if (!block) return nullptr;
+
+    if (getBoolean(json, "hidden")) block->setUiHidden(true);
+    if (getBoolean(json, "marked")) block->setUiMarked(true);
+    if (getBoolean(json, "locked")) block->setUiLocked(true);
+    std::string category;
+    if (stringMember(json, "cat", category)) block->setCategoryOverride(category);
+    const Json* id = member(json, "id");
+    if (id && id->IsInt()) block->setWebId(id->GetInt());
+    if (func == "blockComment") {
+        const Json* height = member(json, "height");
+        const Json* width = member(json, "width");
+        if (height && height->IsInt()) block->setHeight(height->GetInt());
+        if (width && width->IsInt()) block->setWidth(width->GetInt());
+        std::string label;
+        if (stringMember(json, "label", label)) block->setCustomLabel(label);
+    }
+    if (const Json* values = arrayMember(json, "values")) {
+        Label* label = Label::create();
+        label->setNumSockets(static_cast<int>(values->Size()));
+        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
+            label->setSocketAt(static_cast<int>(i), deserializeScriptSocket((*values)[i]));
+        }
+        block->setLabel(label);
+    }
+    if (const Json* containers = arrayMember(json, "containers")) {
+        int count = static_cast<int>(containers->Size());
+        if (func == "blockControlIfElse" && count < 2) count = 2;
+        block->setNumContainers(count);
+        for (rapidjson::SizeType i = 0; i < containers->Size(); ++i) {
+            if ((*containers)[i].IsObject()) {
+                block->setContainerAt(static_cast<int>(i), deserializeScriptStep((*containers)[i], sprite));
+            }
+        }
+    }
+    if (const Json* labels = arrayMember(json, "containerLabels")) {
+        block->setNumContainerLabels(static_cast<int>(labels->Size()));
+        for (rapidjson::SizeType i = 0; i < labels->Size(); ++i) {
+            if ((*labels)[i].IsObject()) {
+                block->setContainerLabelAt(static_cast<int>(i), deserializeScriptSocket((*labels)[i]));
+            }
+        }
+    }
+    if (func == "blockControlIfElse" && block->getNumContainerLabels() == 0) {
+        Label* elseLabel = Label::create("nop", "wrapper", "else {button:add}");
+        elseLabel->setNumSockets(0);
+        block->addContainerLabel(elseLabel);
+    }
+    std::string customLabel;
+    if (stringMember(json, "label", customLabel)) block->setCustomLabel(customLabel);
+    if (const Json* next = objectMember(json, "next")) {
+        if (Block* nextBlock = deserializeScriptStep(*next, sprite)) block->setNext(nextBlock);
+    }
+    return block;
+}
+
+Label* Serialize::deserializeScriptSocket(const Json& json) {
+    if (!json.IsObject()) return Label::create(BlockValue::createString(""));
+    std::string type = stringOr(json, "type", "");
+    std::string func;
+    bool hasFunc = stringMember(json, "func", func);
+    if (type != "wrapper" && !hasFunc) {
+        const Json* value = member(json, "value");
+        return Label::create(value ? makeBlockValue(*value) : BlockValue::createString(""));
+    }
+    Label* label = nullptr;
+    std::string labelText;
+    bool hasLabelText = stringMember(json, "labelText", labelText);
+    if (hasFunc && !isKnownStep(func)) {
+        noteUnknown(func);
+        label = Label::create();
+        setUnknownStepName(label, func);
+        if (hasLabelText) label->getAttrs()->setObject(engine::String::create(labelText), UNKNOWN_LABEL_TEXT_ATTR);
+    } else if (hasLabelText) {
+        label = Label::create(func.c_str(), type.c_str(), labelText.c_str());
+    } else {
+        label = hasFunc ? Label::create(func.c_str()) : Label::create();
+    }
+    if (!label) return Label::create(BlockValue::createString(""));
+    if (func == "valueControlCall" || func == "valueControlCallLibrary") {
+        std::string custom;
+        if (stringMember(json, "label", custom)) label->setCustomLabel(custom);
+    }
+    std::string name;
+    if (stringMember(json, "name", name)) label->setName(name);
+    if (const Json* values = arrayMember(json, "values")) {
+        label->setNumSockets(static_cast<int>(values->Size()));
+        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
+            label->setSocketAt(static_cast<int>(i), deserializeScriptSocket((*values)[i]));
+        }
+    }
+    const Json* id = member(json, "id");
+    if (id && id->IsInt()) label->setWebId(id->GetInt());
+    if (getBoolean(json, "hidden")) label->setUiHidden(true);
+    if (getBoolean(json, "marked")) label->setUiMarked(true);
+    if (getBoolean(json, "locked")) label->setUiLocked(true);
+    return label;
+}
+
+ProjectMetadata* Serialize::createDeserializeMetadata(const Json& document) {
+    ProjectMetadata* metadata = ProjectMetadata::create();
+    const Json* json = objectMember(document, "metadata");
+    if (!json) return metadata;
+    metadata->setDifficulty(stringOr(*json, "difficulty", ""));
+    metadata->setDerivedFrom(stringOr(*json, "derivedFrom", ""));
+    metadata->setPublishedUsing(stringOr(*json, "publishedUsing", ""));
+    if (const Json* tags = arrayMember(*json, "tags")) {
+        for (const Json& tag : tags->GetArray()) {
+            if (tag.IsString()) metadata->getTags().emplace_back(tag.GetString(), tag.GetStringLength());
+        }
+    }
+    return metadata;
+}
+
+}  // namespace runtime

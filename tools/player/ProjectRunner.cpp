@@ -1,0 +1,266 @@
+#include "ProjectRunner.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include "engine/Core.h"
+#include "runtime/Costume.h"
+#include "runtime/PrintOutput.h"
+#include "runtime/Runtime.h"
+#include "runtime/Serialize.h"
+#include "runtime/Sprite.h"
+#include "runtime/SpriteObj.h"
+#include "runtime/Stage.h"
+#include "runtime/Utils.h"
+
+namespace player {
+
+namespace {
+
+using runtime::Runtime;
+using Json = rapidjson::Value;
+
+// The "assets" folder of the project loaded last, among the search paths.
+std::string& assetsSearchPath() {
+    static std::string path;
+    return path;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// Block direction: rotation + 90 brought into (-180, 180].
+double directionOf(double rotation) {
+    double d = std::fmod(rotation + 90.0, 360.0);
+    if (d < 0) d += 360.0;
+    if (d > 180.0) d -= 360.0;
+    return d;
+}
+
+void addText(Json& object, const char* key, const std::string& s, runtime::JsonAllocator& a) {
+    object.AddMember(Json(key, a), Json(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a), a);
+}
+
+std::string costumeNameOf(runtime::Sprite* sprite) {
+    if (sprite->getNumCostumes() == 0 || sprite->getCurrentCostume() < 0) return "";
+    runtime::Costume* costume = sprite->getCostume(sprite->getCurrentCostume());
+    return costume ? costume->getName() : "";
+}
+
+void writeActor(runtime::Sprite* sprite, Json& out, runtime::JsonAllocator& a) {
+    Runtime* rt = Runtime::sharedInstance();
+    runtime::Stage* stage = rt->getStage();
+    runtime::SpriteObj* obj = sprite->getSpriteObj();
+    double width = stage ? stage->getWidth() : 0;
+    double height = stage ? stage->getHeight() : 0;
+    out.SetObject();
+    addText(out, "name", sprite->getLabel(), a);
+    out.AddMember("x", obj ? obj->spriteGetPositionX() - width / 2 : 0.0, a);
+    out.AddMember("y", obj ? height / 2 - obj->spriteGetPositionY() : 0.0, a);
+    out.AddMember("direction", obj ? directionOf(obj->spriteGetRotation()) : 90.0, a);
+    out.AddMember("size", obj ? obj->spriteGetScale() * 100.0 : 100.0, a);
+    out.AddMember("costume", sprite->getCurrentCostume() + 1, a);
+    addText(out, "costumeName", costumeNameOf(sprite), a);
+    out.AddMember("visible", sprite->isVisible(), a);
+    out.AddMember("layer", obj ? obj->spriteGetZIndex() : 0, a);
+    addText(out, "say", sprite->getText(), a);
+    out.AddMember("isClone", sprite->isInstantiated(), a);
+    Json variables;
+    Json lists;
+    runtime::Serialize::getFromDictionary(sprite->getVariables(), variables, a);
+    runtime::Serialize::getFromDictionary(sprite->getLists(), lists, a);
+    out.AddMember("variables", variables, a);
+    out.AddMember("lists", lists, a);
+}
+
+// Replaces the file only once the whole text is written.
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+    std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            error = path + ": cannot be written";
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+// One frame as the player's frame loop runs it: the scripts' turns, the
+// engine's updates and timers, the end-of-frame release of objects, then the
+// clock moves on by one frame interval.
+void stepFrame() {
+    Runtime::sharedInstance()->runner();
+    engine::Scheduler::instance().update(engine::Clock::FRAME_INTERVAL);
+    engine::AutoreleasePool::current().clear();
+    engine::Clock::instance().advanceFrame();
+}
+
+}  // namespace
+
+bool loadProjectFolder(const std::string& dir, std::string& error) {
+    Runtime* rt = Runtime::sharedInstance();
+    auto& files = engine::FileUtils::instance();
+    if (!assetsSearchPath().empty()) {
+        files.removeSearchPath(assetsSearchPath());
+        assetsSearchPath().clear();
+    }
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) {
+        error = dir + ": no such project folder";
+        rt->reset();
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = dir + ": not a folder (give the project folder, not a file in it)";
+        rt->reset();
+        return false;
+    }
+    // As the player host does: a fresh runtime for the folder, its media
+    // among the search paths, then its document.
+    rt->init(joinPath(dir, "").c_str());
+    assetsSearchPath() = joinPath(dir, "assets");
+    files.addSearchPath(assetsSearchPath());
+
+    std::string indexPath = joinPath(dir, runtime::Serialize::INDEX_FILE);
+    std::ifstream in(indexPath, std::ios::binary);
+    if (!in) {
+        error = indexPath + (stat(indexPath.c_str(), &info) == 0 ? ": cannot be read" : ": missing");
+        rt->reset();
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        error = indexPath + ": empty";
+        rt->reset();
+        return false;
+    }
+    runtime::Utils::decryptJson(text);
+    std::string why;
+    if (!runtime::Serialize::deserialize(text, &why)) {
+        error = indexPath + ": " + why;
+        rt->reset();
+        return false;
+    }
+    return true;
+}
+
+RunReport runLoadedProject(const RunOptions& options, std::ostream& out) {
+    RunReport report;
+    Runtime* rt = Runtime::sharedInstance();
+    runtime::PrintHandler previous = runtime::setPrintHandler([&](const std::string& line) {
+        report.printed.push_back(line);
+        if (!options.quiet) out << line << '\n' << std::flush;
+    });
+    if (options.hasSeed) srand48(options.seed);
+    rt->setRunMode(options.turbo ? runtime::RUN_MODE_TURBO : runtime::RUN_MODE_NORMAL);
+
+    auto start = std::chrono::steady_clock::now();
+    // Pressing play, as the player host's start does.
+    rt->enableInteractions(true);
+    rt->setPlaying(true);
+    rt->triggerFlag();
+
+    int64_t limit = options.untilIdle ? options.maxFrames : options.frames;
+    while (report.frames < limit) {
+        if (options.untilIdle && !rt->isRunning()) break;
+        stepFrame();
+        ++report.frames;
+    }
+    report.idle = !rt->isRunning();
+    report.elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    runtime::setPrintHandler(std::move(previous));
+    return report;
+}
+
+std::string stateToJson(const RunReport& report) {
+    Runtime* rt = Runtime::sharedInstance();
+    rapidjson::Document doc(rapidjson::kObjectType);
+    runtime::JsonAllocator& a = doc.GetAllocator();
+    doc.AddMember("frames", static_cast<int64_t>(report.frames), a);
+    doc.AddMember("elapsedMs", report.elapsedMs, a);
+    doc.AddMember("idle", report.idle, a);
+
+    runtime::Sprite* background = rt->getBackground();
+    Json stage(rapidjson::kObjectType);
+    Json variables;
+    Json lists;
+    runtime::Serialize::getFromDictionary(background->getVariables(), variables, a);
+    runtime::Serialize::getFromDictionary(background->getLists(), lists, a);
+    stage.AddMember("variables", variables, a);
+    stage.AddMember("lists", lists, a);
+    stage.AddMember("background", background->getCurrentCostume() + 1, a);
+    addText(stage, "backgroundName", costumeNameOf(background), a);
+    doc.AddMember("stage", stage, a);
+
+    Json actors(rapidjson::kArrayType);
+    for (int i = 0; i < rt->getSpriteCount(); ++i) {
+        Json actor;
+        writeActor(rt->getSprite(i), actor, a);
+        actors.PushBack(actor, a);
+    }
+    doc.AddMember("actors", actors, a);
+
+    Json log(rapidjson::kArrayType);
+    for (const std::string& line : report.printed) {
+        log.PushBack(Json(line.c_str(), static_cast<rapidjson::SizeType>(line.size()), a), a);
+    }
+    doc.AddMember("log", log, a);
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    RunOptions options;
+    std::string error;
+    if (!parseRunOptions(args, options, error)) {
+        err << "quibly-player run: " << error << '\n';
+        return 2;
+    }
+    if (options.help) {
+        out << runUsage();
+        return 0;
+    }
+    // Headless runs step a virtual clock, so they repeat exactly.
+    if (!engine::Clock::instance().isVirtual()) engine::Clock::instance().useVirtualTime();
+    if (!loadProjectFolder(options.projectDir, error)) {
+        err << "quibly-player run: " << error << '\n';
+        return 2;
+    }
+    RunReport report = runLoadedProject(options, out);
+    if (!options.stateFile.empty()) {
+        if (!writeFileAtomically(options.stateFile, stateToJson(report), error)) {
+            err << "quibly-player run: " << error << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace player
