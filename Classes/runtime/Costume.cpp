@@ -107,7 +107,12 @@ bool Costume::getImageSize(int& width, int& height) const {
 }
 
 bool Costume::readImageSize(const std::string& path, int& width, int& height) {
-    std::string full = engine::FileUtils::instance().fullPathForFilename(path);
+    // Probing for a picture: a missing one is no news worth a log line.
+    auto& files = engine::FileUtils::instance();
+    bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    std::string full = files.fullPathForFilename(path);
+    files.setPopupNotify(notify);
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;
     // Enough for a PNG header and the segments a JPEG usually has before its frame.

@@ -1,35 +1,224 @@
 #include "runtime/Sprite.h"
 
+#include <rapidjson/document.h>
+
+#include <algorithm>
 #include <cstdio>
 
+#include <dirent.h>
+
+#include "engine/Boxed.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
+#include "runtime/Costume.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
+#include "runtime/Sound.h"
+#include "runtime/SpriteObj.h"
+#include "runtime/Stage.h"
+#include "runtime/Utils.h"
 #include "runtime/blocks/FunctionBlocks.h"
+#include "runtime/blocks/LooksBlocks.h"
 
 namespace runtime {
 
-Sprite* Sprite::create() { return engine::make<Sprite>(); }
+namespace {
+
+// The character catalogue and whether it must be rebuilt before its next use.
+rapidjson::Document& characters() {
+    static rapidjson::Document chars;
+    return chars;
+}
+bool s_charactersDirty = false;
+
+int wrapIndex(int index, int count) {
+    int r = index % count;
+    return r < 0 ? r + count : r;
+}
+
+bool beginsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+double numberProperty(engine::Dictionary* d, const char* key, double fallback) {
+    engine::Ref* v = d->objectForKey(key);
+    if (auto* n = dynamic_cast<engine::Double*>(v)) return n->getValue();
+    if (auto* i = dynamic_cast<engine::Integer*>(v)) return static_cast<double>(i->getValue());
+    return fallback;
+}
+
+long long integerProperty(engine::Dictionary* d, const char* key, long long fallback) {
+    engine::Ref* v = d->objectForKey(key);
+    if (auto* i = dynamic_cast<engine::Integer*>(v)) return i->getValue();
+    if (auto* n = dynamic_cast<engine::Double*>(v)) return static_cast<long long>(n->getValue());
+    return fallback;
+}
+
+std::string textProperty(engine::Dictionary* d, const char* key) {
+    auto* s = dynamic_cast<engine::String*>(d->objectForKey(key));
+    return s ? s->getString() : "";
+}
+
+void copyTable(engine::Dictionary* from, engine::Dictionary* to) {
+    for (const auto& entry : *from) {
+        auto* value = static_cast<BlockValue*>(entry.second);
+        to->setObject(value ? value->makeCopy() : BlockValue::getNil(), entry.first);
+    }
+}
+
+// The first free name of the form base, base1, base2, ... (empty base: 1, 2, ...).
+template <class Taken>
+std::string uniqueName(const std::string& base, bool tryBase, size_t bufferSize, Taken taken) {
+    std::vector<char> buffer(bufferSize);
+    if (tryBase && !base.empty() && !taken(base)) return base;
+    for (int n = 1;; ++n) {
+        std::snprintf(buffer.data(), buffer.size(), "%s%d", base.c_str(), n);
+        if (!taken(std::string(buffer.data()))) return buffer.data();
+    }
+}
+
+template <class Item>
+bool arrayHasName(engine::Array* items, const std::string& name, const Item* except) {
+    for (engine::Ref* r : *items) {
+        auto* item = static_cast<Item*>(r);
+        if (item != except && item->getName() == name) return true;
+    }
+    return false;
+}
+
+bool isDirectory(const std::string& path) { return engine::FileUtils::instance().isDirectoryExist(path); }
+
+std::vector<std::string> folderEntries(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool arrayHasText(const rapidjson::Value& array, const std::string& text) {
+    if (!array.IsArray()) return false;
+    for (const auto& element : array.GetArray()) {
+        if (element.IsString() && text == element.GetString()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- creation ----
+
+Sprite* Sprite::create() { return engine::make<Sprite>(true); }
 
 Sprite* Sprite::createBackground() {
-    Sprite* background = create();
+    Sprite* background = engine::make<Sprite>(false);
     if (background) background->setLabel("Stage");
     return background;
 }
 
 Sprite* Sprite::getSpriteByName(const char* name) { return Runtime::sharedInstance()->getSpriteByName(name); }
 
-bool Sprite::init() {
+bool Sprite::init() { return init(true); }
+
+bool Sprite::init(bool withDisplayObject) {
     m_scripts = engine::Array::create();
+    m_costumes = engine::Array::create();
+    m_sounds = engine::Array::create();
     m_varDefaults = engine::Dictionary::create();
     m_variables = engine::Dictionary::create();
     m_varTransient = engine::Dictionary::create();
     m_lists = engine::Dictionary::create();
+    m_filters = engine::Array::create();
+    if (withDisplayObject) {
+        m_spriteObj = SpriteObj::createFromFile(this, "blank.png");
+        if (!m_spriteObj) return false;
+    }
     return true;
 }
 
 Sprite::~Sprite() = default;
+
+Sprite* Sprite::createSprite(engine::Dictionary* properties) {
+    if (!properties) return nullptr;
+    Runtime* runtime = Runtime::sharedInstance();
+    Sprite* sprite = create();
+    if (!sprite) return nullptr;
+    sprite->m_label = uniqueName(textProperty(properties, "label"), true, 100, [&](const std::string& name) {
+        return runtime->getSpriteByName(name.c_str()) != nullptr;
+    });
+    SpriteObj* obj = sprite->m_spriteObj;
+    obj->setName(sprite->m_label.c_str());
+    obj->setPhysicsProperties(PhysicsProperties());
+    Stage* stage = runtime->getStage();
+    double width = stage ? stage->getWidth() : 0;
+    double height = stage ? stage->getHeight() : 0;
+    obj->spriteSetPosition(width / 2 + numberProperty(properties, "x", 0), height / 2 - numberProperty(properties, "y", 0));
+    obj->spriteSetRotateLock(static_cast<int>(integerProperty(properties, "rotateLock", 0)));
+    obj->spriteSetRotation(numberProperty(properties, "rotation", 0));
+    obj->spriteSetScale(numberProperty(properties, "scale", 0));
+    if (integerProperty(properties, "isHidden", 0) != 0) {
+        obj->spriteHide();
+    } else {
+        obj->spriteShow();
+    }
+    sprite->m_draggable = integerProperty(properties, "draggable", 0) != 0;
+    if (properties->hasKey("zIndex")) obj->spriteSetZIndex(static_cast<int>(integerProperty(properties, "zIndex", 0)));
+    // The file's volume is kept, so that writing the project back keeps it too.
+    sprite->setVolume(static_cast<int>(integerProperty(properties, "volume", DEFAULT_VOLUME)));
+    auto* parts = dynamic_cast<engine::Dictionary*>(properties->objectForKey("skeletonParts"));
+    if (parts && properties->hasKey("skeletonType")) {
+        sprite->addCostume(Costume::create("blank", "blank.png"));
+        sprite->setCostume(0);
+        sprite->loadSkeleton(textProperty(properties, "skeletonType"), parts);
+    }
+    return sprite;
+}
+
+Sprite* Sprite::addSprite(engine::Dictionary* properties) {
+    Sprite* sprite = createSprite(properties);
+    registerSprite(sprite);
+    return sprite;
+}
+
+void Sprite::registerSprite(Sprite* sprite) {
+    if (!sprite) return;
+    Runtime* runtime = Runtime::sharedInstance();
+    runtime->addSprite(sprite);
+    if (Stage* stage = runtime->getStage()) stage->stageAdd(sprite);
+}
+
+Sprite* Sprite::addSpriteLibrary(const std::string& name) {
+    Sprite* library = engine::make<Sprite>(false);
+    if (!library) return nullptr;
+    library->setLabel(name);
+    Runtime::sharedInstance()->addLibrary(library);
+    return library;
+}
+
+// ---- identity ----
+
+void Sprite::setTags(const std::vector<std::string>* tags) {
+    if (tags) {
+        m_tags = std::make_unique<std::vector<std::string>>(*tags);
+    } else {
+        m_tags.reset();
+    }
+}
+
+bool Sprite::hasTag(const std::string& name) const {
+    return m_tags && std::find(m_tags->begin(), m_tags->end(), name) != m_tags->end();
+}
+
+bool Sprite::isVisible() const { return !m_spriteObj || m_spriteObj->spriteIsVisible(); }
+
+// ---- code ----
 
 Block* Sprite::findFunction(const std::string& name) const {
     for (std::size_t i = 0; i < m_scripts->count(); ++i) {
@@ -46,44 +235,478 @@ Block* Sprite::findBlock(int id) const {
     return nullptr;
 }
 
-static void copyTable(engine::Dictionary* from, engine::Dictionary* to) {
-    for (const auto& entry : *from) {
-        auto* value = static_cast<BlockValue*>(entry.second);
-        to->setObject(value ? value->makeCopy() : BlockValue::getNil(), entry.first);
+// ---- costumes ----
+
+void Sprite::addCostume(Costume* costume) {
+    if (!costume) return;
+    engine::Array* costumes = m_costumes;
+    costume->setName(uniqueName(costume->getName(), true, 256, [&](const std::string& name) {
+        return arrayHasName<Costume>(costumes, name, costume);
+    }));
+    m_costumes->addObject(costume);
+}
+
+Costume* Sprite::getCostume(int index) const {
+    int n = getNumCostumes();
+    return n == 0 ? nullptr : m_costumes->at<Costume>(static_cast<std::size_t>(wrapIndex(index, n)));
+}
+
+bool Sprite::hasCostumeWithName(const std::string& name) const {
+    return arrayHasName<Costume>(m_costumes, name, nullptr);
+}
+
+int Sprite::getCostumeIdxByName(const std::string& name) const {
+    int n = getNumCostumes();
+    if (n == 0) return 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_costumes->at<Costume>(static_cast<std::size_t>(i))->getName() == name) return i;
+    }
+    return wrapIndex(Utils::parseInt(name) - 1, n);
+}
+
+void Sprite::setCostume(int index, bool force) {
+    Runtime* runtime = Runtime::sharedInstance();
+    int n = getNumCostumes();
+    if (n == 0) {
+        if (!m_spriteObj && runtime->getBackground() == this && runtime->getStage()) {
+            runtime->getStage()->stageSetBackground(nullptr);
+        }
+        return;
+    }
+    int i = wrapIndex(index, n);
+    if (!force && i == m_currentCostume) return;
+    m_currentCostume = i;
+    Costume* costume = m_costumes->at<Costume>(static_cast<std::size_t>(i));
+    bool isBackground = runtime->getBackground() == this;
+    if (m_spriteObj) {
+        m_spriteObj->spriteSetSpriteImg(costume);
+    } else if (isBackground && runtime->getStage()) {
+        runtime->getStage()->stageSetBackground(costume);
+    }
+    runtime->updateWatcher(isBackground ? nullptr : this, valueLooksCostumeNum, nullptr,
+                           BlockValue::createInteger(i + 1));
+}
+
+void Sprite::deleteCostumeByName(const std::string& name) {
+    for (int i = 0; i < getNumCostumes(); ++i) {
+        if (m_costumes->at<Costume>(static_cast<std::size_t>(i))->getName() == name) {
+            m_costumes->removeObjectAt(static_cast<std::size_t>(i));
+            m_currentCostume = -1;
+            setCostume(i);
+            return;
+        }
     }
 }
+
+bool Sprite::renameCostume(Costume* costume, const std::string& name) {
+    if (!costume || arrayHasName<Costume>(m_costumes, name, costume)) return false;
+    costume->setName(name);
+    return true;
+}
+
+void Sprite::nextCostumeInGroup(const std::string& prefix, int count) {
+    int n = getNumCostumes();
+    if (n == 0) return;
+    int c = wrapIndex(m_currentCostume, n);
+    auto inGroup = [&](int i) { return beginsWith(m_costumes->at<Costume>(static_cast<std::size_t>(i))->getName(), prefix); };
+    int target = c;
+    if (!inGroup(c)) {
+        for (int i = 0; i < n; ++i) {
+            if (inGroup(i)) {
+                target = i;
+                break;
+            }
+        }
+    } else {
+        int steps = count <= 0 ? 1 : count;
+        int at = c;
+        for (int s = 0; s < steps; ++s) {
+            for (int k = 1; k <= n; ++k) {
+                int i = (at + k) % n;
+                if (inGroup(i)) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        target = at;
+    }
+    setCostume(target);
+    Runtime* runtime = Runtime::sharedInstance();
+    Sprite* who = runtime->getBackground() == this ? nullptr : this;
+    runtime->updateWatcher(who, valueLooksCostumeNum, nullptr, BlockValue::createInteger(target + 1));
+    runtime->updateWatcher(who, valueLooksCostumeName, nullptr,
+                           BlockValue::createString(m_costumes->at<Costume>(static_cast<std::size_t>(target))->getName()));
+}
+
+double Sprite::getCx() const {
+    Costume* costume = getCostume(m_currentCostume);
+    return costume ? costume->getCx() : 0;
+}
+
+double Sprite::getCy() const {
+    Costume* costume = getCostume(m_currentCostume);
+    return costume ? costume->getCy() : 0;
+}
+
+double Sprite::getWidth() const {
+    Costume* costume = getCostume(m_currentCostume);
+    int w = 0;
+    int h = 0;
+    return costume && costume->getImageSize(w, h) ? w : 0;
+}
+
+double Sprite::getHeight() const {
+    Costume* costume = getCostume(m_currentCostume);
+    int w = 0;
+    int h = 0;
+    return costume && costume->getImageSize(w, h) ? h : 0;
+}
+
+// ---- sounds ----
+
+void Sprite::addSound(Sound* sound) {
+    if (!sound) return;
+    engine::Array* sounds = m_sounds;
+    sound->setName(uniqueName(sound->getName(), true, 256, [&](const std::string& name) {
+        return arrayHasName<Sound>(sounds, name, sound);
+    }));
+    sound->setVolume(m_volume / 100.0f);
+    m_sounds->addObject(sound);
+}
+
+Sound* Sprite::getSound(int index) const {
+    if (index < 0 || index >= getNumSounds()) return nullptr;
+    return m_sounds->at<Sound>(static_cast<std::size_t>(index));
+}
+
+Sound* Sprite::getSoundByName(const std::string& name) const {
+    int n = getNumSounds();
+    if (n == 0) return nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (m_sounds->at<Sound>(static_cast<std::size_t>(i))->getName() == name) return getSound(i);
+    }
+    return getSound(wrapIndex(Utils::parseInt(name) - 1, n));
+}
+
+void Sprite::deleteSoundByName(const std::string& name) {
+    for (int i = 0; i < getNumSounds(); ++i) {
+        if (m_sounds->at<Sound>(static_cast<std::size_t>(i))->getName() == name) {
+            m_sounds->removeObjectAt(static_cast<std::size_t>(i));
+            return;
+        }
+    }
+}
+
+bool Sprite::renameSound(Sound* sound, const std::string& name) {
+    if (!sound || arrayHasName<Sound>(m_sounds, name, sound)) return false;
+    sound->setName(name);
+    return true;
+}
+
+void Sprite::stopAllSounds() {
+    // Playback joins with the stage's audio; a sound that never played has
+    // nothing to stop.
+}
+
+void Sprite::setVolume(int percent) {
+    m_volume = std::max(0, std::min(100, percent));
+    for (engine::Ref* r : *m_sounds) static_cast<Sound*>(r)->setVolume(m_volume / 100.0f);
+}
+
+// ---- effects ----
+
+void Sprite::setFilter(const std::string& name, engine::Dictionary* entry) {
+    if (!entry) return;
+    for (std::size_t i = m_filters->count(); i-- > 0;) {
+        auto* existing = m_filters->at<engine::Dictionary>(i);
+        auto* filter = dynamic_cast<engine::String*>(existing->objectForKey("filter"));
+        if (filter && filter->getString() == name) {
+            m_filters->replaceObjectAt(i, entry);
+            m_filtersDirty = true;
+            return;
+        }
+    }
+    m_filters->addObject(entry);
+    m_filtersDirty = true;
+}
+
+engine::Dictionary* Sprite::getFilter(const std::string& name) const {
+    for (std::size_t i = m_filters->count(); i-- > 0;) {
+        auto* existing = m_filters->at<engine::Dictionary>(i);
+        auto* filter = dynamic_cast<engine::String*>(existing->objectForKey("filter"));
+        if (filter && filter->getString() == name) return existing;
+    }
+    return nullptr;
+}
+
+void Sprite::applyFilters() {
+    if (!m_filtersDirty) return;
+    for (engine::Ref* r : *m_filters) {
+        auto* entry = static_cast<engine::Dictionary*>(r);
+        auto* filter = dynamic_cast<engine::String*>(entry->objectForKey("filter"));
+        if (!filter || (filter->getString() != "ghost" && filter->getString() != "opacity")) continue;
+        auto* value = dynamic_cast<engine::Integer*>(entry->objectForKey("value"));
+        long long v = value ? value->getValue() : 0;
+        long long opacity = (25500 - v * 255) / 100;
+        if (m_spriteObj) m_spriteObj->setOpacity(static_cast<int>(std::max(0LL, std::min(255LL, opacity))));
+    }
+    m_filtersDirty = false;
+}
+
+void Sprite::clearFilters() {
+    if (m_spriteObj) m_spriteObj->setOpacity(255);
+    m_filters->removeAllObjects();
+    m_filtersDirty = false;
+}
+
+// ---- skeleton characters ----
+
+engine::Dictionary* Sprite::dressSkeleton(const std::string& type, engine::Dictionary* parts) {
+    engine::Dictionary* skins = engine::Dictionary::create();
+    if (!parts) return skins;
+    const rapidjson::Value& chars = getCharacters();
+    const rapidjson::Value* entry = nullptr;
+    if (chars.IsObject()) {
+        auto it = chars.FindMember(type.c_str());
+        if (it != chars.MemberEnd() && it->value.IsObject()) entry = &it->value;
+    }
+    const rapidjson::Value* presets = nullptr;
+    const rapidjson::Value* groups = nullptr;
+    if (entry) {
+        auto p = entry->FindMember("presets");
+        if (p != entry->MemberEnd() && p->value.IsArray()) presets = &p->value;
+        auto g = entry->FindMember("parts");
+        if (g != entry->MemberEnd() && g->value.IsObject()) groups = &g->value;
+    }
+    for (const auto& part : *parts) {
+        auto* skinText = dynamic_cast<engine::String*>(part.second);
+        std::string skin = skinText ? skinText->getString() : "";
+        // A skin the catalogue does not list becomes the type's first preset,
+        // so the character is still dressed.
+        if (skin != "blank" && presets && !arrayHasText(*presets, skin) && !presets->Empty() &&
+            (*presets)[0].IsString()) {
+            skin = (*presets)[0].GetString();
+        }
+        if (!groups) continue;
+        auto subParts = groups->FindMember(part.first.c_str());
+        if (subParts == groups->MemberEnd() || !subParts->value.IsArray()) continue;
+        for (const auto& subPart : subParts->value.GetArray()) {
+            if (subPart.IsString()) skins->setObject(engine::String::create(skin), subPart.GetString());
+        }
+    }
+    return skins;
+}
+
+void Sprite::loadSkeleton(const std::string& type, engine::Dictionary* parts) {
+    if (!m_spriteObj) return;
+    m_skeletonType = type;
+    m_skeletonParts = parts;
+    m_skeletonSkins = dressSkeleton(type, parts);
+    m_spriteObj->loadSkeleton(type, m_skeletonSkins);
+}
+
+bool Sprite::hasSkeletonAnimation(const std::string& name) const {
+    (void)name;
+    // Needs the skeleton node, which joins with the display objects.
+    return false;
+}
+
+bool Sprite::setSkeletonAnimation(const std::string& name) {
+    if (!m_skeletonParts || !hasSkeletonAnimation(name)) return false;
+    m_currentAnimation = name;
+    return true;
+}
+
+void Sprite::clearSkeletonAnimation() {
+    if (m_skeletonParts) m_currentAnimation.clear();
+}
+
+void Sprite::setAnimationSpeed(float speed) { m_animationSpeed = speed; }
+
+float Sprite::getAnimationSpeed() const {
+    // Without a skeleton node the speed is always 1.
+    return 1.0f;
+}
+
+const rapidjson::Value& Sprite::getCharacters() {
+    rapidjson::Document& chars = characters();
+    if (!chars.IsObject() || s_charactersDirty) {
+        setBundledCharacters(chars);
+        updateDynamicCharacters();
+    }
+    return chars;
+}
+
+void Sprite::setBundledCharacters(rapidjson::Document& document) {
+    auto& files = engine::FileUtils::instance();
+    bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    std::string text;
+    bool read = files.getFileData("skel/characters.json", text) && !text.empty();
+    files.setPopupNotify(notify);
+    if (!read) return;
+    rapidjson::Document parsed;
+    parsed.Parse(text.c_str(), text.size());
+    if (parsed.HasParseError() || !parsed.IsObject()) return;
+    document.Swap(parsed);
+}
+
+void Sprite::updateDynamicCharacters() {
+    auto& files = engine::FileUtils::instance();
+    bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    std::string base = files.fullPathForFilename("installed/skel");
+    files.setPopupNotify(notify);
+    for (const std::string& type : folderEntries(base + "/previews")) updateDynamicCharacterType(base, type);
+    s_charactersDirty = false;
+}
+
+void Sprite::updateDynamicCharacterType(const std::string& base, const std::string& type) {
+    for (const std::string& skin : folderEntries(base + "/previews/" + type)) updateDynamicCharacter(base, type, skin);
+}
+
+void Sprite::updateDynamicCharacter(const std::string& base, const std::string& type, const std::string& skin) {
+    rapidjson::Document& chars = characters();
+    std::string preview = base + "/previews/" + type + "/" + skin;
+    if (!engine::FileUtils::instance().isFileExist(preview + "/index.png")) {
+        engine::log("Empty character dir: %s", preview.c_str());
+        return;
+    }
+    if (!chars.IsObject()) return;
+    auto entryIt = chars.FindMember(type.c_str());
+    if (entryIt == chars.MemberEnd() || !entryIt->value.IsObject()) return;
+    rapidjson::Value& entry = entryIt->value;
+    auto& a = chars.GetAllocator();
+    auto presetsIt = entry.FindMember("presets");
+    rapidjson::Value* presets = presetsIt != entry.MemberEnd() && presetsIt->value.IsArray() ? &presetsIt->value : nullptr;
+    std::string skinPath = base + "/skins/" + type + "/" + skin;
+    if (isDirectory(skinPath) || engine::FileUtils::instance().isFileExist(skinPath)) {
+        if (presets && !arrayHasText(*presets, skin)) presets->PushBack(rapidjson::Value(skin.c_str(), a), a);
+        auto optionsIt = entry.FindMember("options");
+        if (optionsIt == entry.MemberEnd() || !optionsIt->value.IsObject()) return;
+        for (const std::string& file : folderEntries(preview)) {
+            std::string group = file.substr(0, file.rfind('.'));
+            auto groupIt = optionsIt->value.FindMember(group.c_str());
+            if (groupIt == optionsIt->value.MemberEnd() || !groupIt->value.IsArray()) continue;
+            rapidjson::Value& options = groupIt->value;
+            if (arrayHasText(options, skin)) continue;
+            // A trailing "blank" stays last.
+            bool blankLast = !options.Empty() && options[options.Size() - 1].IsString() &&
+                             std::string(options[options.Size() - 1].GetString()) == "blank";
+            options.PushBack(rapidjson::Value(skin.c_str(), a), a);
+            if (blankLast) std::swap(options[options.Size() - 1], options[options.Size() - 2]);
+        }
+        return;
+    }
+    if (!presets || arrayHasText(*presets, skin)) return;
+    auto uninstalledIt = entry.FindMember("_uninstalledPresets");
+    if (uninstalledIt == entry.MemberEnd()) {
+        entry.AddMember("_uninstalledPresets", rapidjson::Value(rapidjson::kArrayType), a);
+        uninstalledIt = entry.FindMember("_uninstalledPresets");
+    }
+    if (!uninstalledIt->value.IsArray() || arrayHasText(uninstalledIt->value, skin)) return;
+    uninstalledIt->value.PushBack(rapidjson::Value(skin.c_str(), a), a);
+}
+
+void Sprite::markCharactersDirty() { s_charactersDirty = true; }
+
+bool Sprite::containsCategory(const rapidjson::Value& array, const std::string& name) {
+    if (!array.IsArray()) return false;
+    for (const auto& element : array.GetArray()) {
+        if (!element.IsString() || name == element.GetString()) return true;
+    }
+    return false;
+}
+
+// ---- clones and levels ----
 
 Sprite* Sprite::clone(bool deep) {
     Runtime* runtime = Runtime::sharedInstance();
     Sprite* copy = create();
     if (!copy) return nullptr;
-    char name[255];
-    for (int n = 1;; ++n) {
-        std::snprintf(name, sizeof name, "%s%d", m_label.c_str(), n);
-        if (!runtime->getSpriteByName(name)) break;
-    }
-    copy->m_label = name;
+    copy->m_label = uniqueName(m_label, false, 255, [&](const std::string& name) {
+        return runtime->getSpriteByName(name.c_str()) != nullptr;
+    });
     copy->m_classname = m_classname;
-    if (!deep) {
+    copy->m_volume = m_volume;
+    copy->m_penDown = m_penDown;
+    copy->m_penColor = m_penColor;
+    copy->m_penFillColor = m_penFillColor;
+    copy->m_penSize = m_penSize;
+    copy->m_penHue = m_penHue;
+    copy->m_penShade = m_penShade;
+    copy->m_labelColor = m_labelColor;
+    copy->m_labelFontSize = m_labelFontSize;
+    copy->m_labelFontStyle = m_labelFontStyle;
+    copy->m_labelFontName = m_labelFontName;
+
+    if (deep) {
+        for (engine::Ref* r : *m_costumes) {
+            auto* c = static_cast<Costume*>(r);
+            copy->m_costumes->addObject(Costume::create(c->getName(), c->getUrl(), c->getCx(), c->getCy()));
+        }
+        for (engine::Ref* r : *m_sounds) {
+            auto* s = static_cast<Sound*>(r);
+            copy->m_sounds->addObject(Sound::create(s->getName(), s->getUrl()));
+        }
+    } else {
         copy->m_instantiated = true;
         copy->m_instantiatedFrom = m_instantiated ? m_instantiatedFrom : m_label;
+        copy->m_costumes = m_costumes;
+        copy->m_sounds = m_sounds;
     }
+
     copyTable(m_variables, copy->m_variables);
     copyTable(m_varTransient, copy->m_varTransient);
     copyTable(m_lists, copy->m_lists);
+
+    if (SpriteObj* obj = copy->m_spriteObj) {
+        obj->setName(copy->m_label.c_str());
+        if (m_spriteObj) {
+            obj->spriteSetRotateLock(m_spriteObj->spriteGetRotateLock());
+            obj->spriteSetRotation(m_spriteObj->spriteGetRotation());
+            obj->spriteSetPosition(m_spriteObj->spriteGetPositionX(), m_spriteObj->spriteGetPositionY());
+            obj->spriteSetScale(m_spriteObj->spriteGetScale());
+            if (!m_spriteObj->spriteIsVisible()) obj->spriteHide();
+            obj->spriteSetLabel(m_spriteObj->spriteGetLabel());
+            // The text label's font follows labelFontName, labelFontSize and
+            // labelColor once the label node is drawn.
+        }
+        // A source that never showed a costume leaves the clone unswitched too.
+        if (m_currentCostume >= 0) copy->setCostume(m_currentCostume);
+    }
+
     runtime->addSprite(copy);
+    if (Stage* stage = runtime->getStage()) stage->stageAdd(copy);
+
+    if (copy->m_spriteObj && m_spriteObj) {
+        PhysicsProperties p = m_spriteObj->getPhysicsProperties();
+        p.isStatic = false;
+        p.fixedRotation = false;
+        copy->m_spriteObj->setPhysicsProperties(p);
+    }
+    if (m_skeletonParts) {
+        copy->m_skeletonParts = m_skeletonParts;
+        copy->loadSkeleton(m_skeletonType, m_skeletonParts);
+    }
     for (std::size_t i = 0; i < m_scripts->count(); ++i) {
         Block* top = m_scripts->at<Block>(i);
         Block* block = deep ? top->clone() : top;
         copy->m_scripts->addObject(block);
         if (block->isHat()) Script::create(copy, block)->invokeStep();
     }
+    if (m_tags) copy->m_tags = std::make_unique<std::vector<std::string>>(*m_tags);
     return copy;
 }
 
 void Sprite::deleteActor() { Runtime::sharedInstance()->addToPurge(this); }
 
-void Sprite::purgeActor() { Runtime::sharedInstance()->removeSprite(this); }
+void Sprite::purgeActor() {
+    Runtime* runtime = Runtime::sharedInstance();
+    if (Stage* stage = runtime->getStage()) stage->stageRemove(this);
+    runtime->removeSprite(this);
+}
 
 Sprite* Sprite::cloneToPersistAcrossLevels() {
     Sprite* copy = create();
@@ -112,10 +735,35 @@ void Sprite::restoreWorldState(WorldState* worldState) {
     if (worldState && worldState->getSpriteState()) copyToPersistAcrossLevel(worldState->getSpriteState());
 }
 
+// ---- devices ----
+
 void Sprite::runtimeEvent(const char* event, const char* subject, const char* detail) {
+    // Device actors pass run-time events to their device; this player drives
+    // none, so there is nothing to tell.
     (void)event;
     (void)subject;
     (void)detail;
+}
+
+void Sprite::updateHardwareDiscovery() {
+    // Discovery of toy robots and drones; this player finds none.
+}
+
+bool Sprite::hasHardware(const std::string& name) const {
+    if (name.empty()) return false;
+    return m_variables->hasKey("hardware_" + name + "_id");
+}
+
+std::string Sprite::getHardwareModel() const {
+    if (!m_variables->hasKey("hardware_ollie_id") && !m_variables->hasKey("hardware_drone_id")) return "";
+    auto* model = m_variables->get<BlockValue>("hardware_model");
+    return model ? model->getStdString() : "";
+}
+
+void Sprite::networkAPICallback(engine::Ref* node, const std::string& reply) {
+    (void)node;
+    if (!reply.empty()) m_networkResult = reply;
+    m_networkResultReady = true;
 }
 
 }  // namespace runtime

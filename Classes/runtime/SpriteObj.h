@@ -68,10 +68,10 @@ public:
     void spriteHide() { m_visible = false; }
     bool spriteIsVisible() const { return m_visible; }
 
-    void spriteSetZIndex(int z) { m_zOrder = z - Z_ORDER_BASE; }
-    int spriteGetZIndex() const { return m_zOrder + Z_ORDER_BASE; }
-    int getZOrder() const { return m_zOrder; }
-    void setZOrder(int z) { m_zOrder = z; }
+    // Kept as the z-index, so any 32-bit index of a project file is kept.
+    void spriteSetZIndex(int z) { m_zIndex = z; }
+    int spriteGetZIndex() const { return m_zIndex; }
+    long long getZOrder() const { return static_cast<long long>(m_zIndex) - Z_ORDER_BASE; }
 
     // Shows a costume: its centre and image size become the object's.
     void spriteSetSpriteImg(Costume* costume);
@@ -115,7 +115,7 @@ private:
     std::string m_label;
     bool m_skeletonShown = false;
     bool m_visible = true;
-    int m_zOrder = -Z_ORDER_BASE;
+    int m_zIndex = 0;
     int m_opacity = 255;
     std::string m_skeletonType;
     engine::RefPtr<engine::Dictionary> m_skeletonImages;

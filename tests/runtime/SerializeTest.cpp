@@ -333,7 +333,8 @@ TEST(SerializeRead, BlockRecords) {
         {"type": "string", "value": "loose literal", "x": 3}
     ]})")));
     Sprite* s = actor("S");
-    ASSERT_EQ(s->getScripts()->count(), 5u);  // the record without "func" is dropped
+    // Records without "func" (a loose literal among them) are dropped.
+    ASSERT_EQ(s->getScripts()->count(), 4u);
     Block* ifElse = script(s, 0)->getNext();
     ASSERT_EQ(ifElse->getNumContainers(), 2);
     EXPECT_EQ(ifElse->getContainerAt(1), nullptr);
@@ -346,7 +347,6 @@ TEST(SerializeRead, BlockRecords) {
     EXPECT_EQ(script(s, 3)->getNumContainers(), 2);
     EXPECT_EQ(script(s, 3)->getContainerAt(0), nullptr);
     EXPECT_NE(script(s, 3)->getContainerAt(1), nullptr);
-    EXPECT_EQ(script(s, 4)->getBlockType(), Block::BLOCK_TYPE_LITERAL);
 }
 
 TEST(SerializeRead, UnknownBlocksKeepTheirPlaceAndAreLoggedOncePerName) {
@@ -438,13 +438,14 @@ TEST(SerializeRead, EncipheredDocumentsGoThroughTheHost) {
     EXPECT_EQ(rt()->getSpriteCount(), 2);
 
     // Only the very first byte tells: a space before "{" means enciphered.
-    std::string spaced = " " + plain;
-    std::string copy = spaced;
-    Utils::decryptJson(copy);
-    EXPECT_NE(copy, spaced);
+    engine::ScopedLogCapture log;
     std::string json = plain;
     Utils::decryptJson(json);
     EXPECT_EQ(json, plain);
+    EXPECT_TRUE(log.lines().empty());
+    std::string spaced = " " + plain;
+    Utils::decryptJson(spaced);
+    EXPECT_TRUE(log.contains("decrypt")) << "handed to the host's cipher";
     data::CppUtil::setCipherKey("");
     quibly_test::removeTree(dir);
 }

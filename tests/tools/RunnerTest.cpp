@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 
 std::string fixture(const std::string& name) { return quibly_test::sourceDir() + "/tests/fixtures/" + name; }
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::string out;
     std::string err;
@@ -28,13 +29,15 @@ struct Run {
 };
 
 // Runs `quibly-player run DIR ARGS... --state FILE` in-process.
-Run run(const std::string& dir, std::vector<std::string> args = {}) {
-    Run r;
+RunResult run(const std::string& dir, std::vector<std::string> args = {}) {
+    RunResult r;
     std::string stateDir = quibly_test::makeTempDir();
     std::string statePath = stateDir + "/state.json";
     args.insert(args.begin(), dir);
-    args.push_back("--state");
-    args.push_back(statePath);
+    if (std::find(args.begin(), args.end(), "--state") == args.end()) {
+        args.push_back("--state");
+        args.push_back(statePath);
+    }
     std::ostringstream out;
     std::ostringstream err;
     r.status = player::runCommand(args, out, err);
@@ -46,16 +49,8 @@ Run run(const std::string& dir, std::vector<std::string> args = {}) {
     return r;
 }
 
-Run runProject(const std::string& name, std::vector<std::string> args = {}) {
+RunResult runProject(const std::string& name, std::vector<std::string> args = {}) {
     return run(fixture("projects/" + name), std::move(args));
-}
-
-const rapidjson::Value& actorNamed(const rapidjson::Document& state, const char* name) {
-    static const rapidjson::Value none;
-    for (const auto& actor : state["actors"].GetArray()) {
-        if (std::string(actor["name"].GetString()) == name) return actor;
-    }
-    return none;
 }
 
 std::vector<std::string> logOf(const rapidjson::Document& state) {
@@ -67,7 +62,7 @@ std::vector<std::string> logOf(const rapidjson::Document& state) {
 }  // namespace
 
 TEST(Runner, StateFileOfASmallProject) {
-    Run r = runProject("hello");
+    RunResult r = runProject("hello");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Hello, world\n");
     const rapidjson::Document& s = r.state;
@@ -121,7 +116,7 @@ TEST(Runner, StateFileOfASmallProject) {
 }
 
 TEST(Runner, ControlOperatorAndVariableRowsFromAFile) {
-    Run r = runProject("counter", {"--quiet"});
+    RunResult r = runProject("counter", {"--quiet"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");  // --quiet
     const rapidjson::Value& vars = r.state["stage"]["variables"];
@@ -135,7 +130,7 @@ TEST(Runner, ControlOperatorAndVariableRowsFromAFile) {
 }
 
 TEST(Runner, ClonesAreListedAndDeletedOnesPurged) {
-    Run r = runProject("clones");
+    RunResult r = runProject("clones");
     ASSERT_EQ(r.status, 0) << r.err;
     const rapidjson::Value& actors = r.state["actors"];
     ASSERT_EQ(actors.Size(), 3u);  // Ball, Ball1, Ball2; Ball3 deleted itself
@@ -155,32 +150,32 @@ TEST(Runner, ClonesAreListedAndDeletedOnesPurged) {
 }
 
 TEST(Runner, MessagesAndWaitsInOrder) {
-    Run r = runProject("messages");
+    RunResult r = runProject("messages");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(logOf(r.state), (std::vector<std::string>{"alice: go", "bob: go", "alice: finished", "stage: after go",
                                                          "bob: ping 5 from Stage", "stage: done"}));
 
     // A wait of 0.5 s ends on frame 30 of the virtual clock.
-    Run w = runProject("wait");
+    RunResult w = runProject("wait");
     EXPECT_EQ(logOf(w.state), (std::vector<std::string>{"start", "half a second later"}));
     EXPECT_EQ(w.state["frames"].GetInt(), 31);
 }
 
 TEST(Runner, FramesCapsTurboAndSeeds) {
-    Run ten = runProject("forever", {"--frames", "10"});
+    RunResult ten = runProject("forever", {"--frames", "10"});
     EXPECT_EQ(ten.state["frames"].GetInt(), 10);
     EXPECT_FALSE(ten.state["idle"].GetBool());
     double normal = ten.state["stage"]["variables"]["ticks"].GetDouble();
     EXPECT_EQ(normal, 190);  // 19 turns a frame, one loop pass each
 
-    Run capped = runProject("forever", {"--until-idle", "--max-frames", "25"});
+    RunResult capped = runProject("forever", {"--until-idle", "--max-frames", "25"});
     EXPECT_EQ(capped.state["frames"].GetInt(), 25);
     EXPECT_FALSE(capped.state["idle"].GetBool());
 
-    Run turbo = runProject("forever", {"--frames", "10", "--turbo"});
+    RunResult turbo = runProject("forever", {"--frames", "10", "--turbo"});
     EXPECT_GT(turbo.state["stage"]["variables"]["ticks"].GetDouble(), normal * 10);
 
-    Run zero = runProject("forever", {"--frames", "0"});
+    RunResult zero = runProject("forever", {"--frames", "0"});
     EXPECT_EQ(zero.state["frames"].GetInt(), 0);
     EXPECT_EQ(zero.state["stage"]["variables"]["ticks"].GetInt(), 0);
 
@@ -193,7 +188,7 @@ TEST(Runner, FramesCapsTurboAndSeeds) {
 
 TEST(Runner, UnknownBlocksDoNothingAndAreLoggedOnce) {
     engine::ScopedLogCapture log;
-    Run r = runProject("unknown-blocks", {"--quiet"});
+    RunResult r = runProject("unknown-blocks", {"--quiet"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(logOf(r.state), (std::vector<std::string>{"before", "after"}));
     EXPECT_STREQ(r.state["stage"]["variables"]["after"].GetString(), "still running");
@@ -219,7 +214,7 @@ TEST(Runner, ProjectsThatCannotBeLoaded) {
     for (const Case& c : cases) {
         // A good project first: nothing of it may be left after the failure.
         ASSERT_EQ(runProject("hello", {"--quiet"}).status, 0);
-        Run r = run(c.dir);
+        RunResult r = run(c.dir);
         EXPECT_EQ(r.status, 2) << c.dir;
         EXPECT_NE(r.err.find(c.file + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
@@ -231,11 +226,11 @@ TEST(Runner, ProjectsThatCannotBeLoaded) {
         EXPECT_TRUE(rt->getBackground()->getVariables()->empty()) << c.dir;
         EXPECT_TRUE(rt->getFlagTriggers()->empty()) << c.dir;
     }
-    Run badOption = run(fixture("projects/hello"), {"--frames", "x"});
+    RunResult badOption = run(fixture("projects/hello"), {"--frames", "x"});
     EXPECT_EQ(badOption.status, 2);
     EXPECT_NE(badOption.err.find("--frames"), std::string::npos);
 
-    Run unwritable = runProject("hello", {"--quiet", "--state", "/no/such/folder/state.json"});
+    RunResult unwritable = runProject("hello", {"--quiet", "--state", "/no/such/folder/state.json"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("/no/such/folder/state.json"), std::string::npos);
 }

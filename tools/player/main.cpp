@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ProjectRunner.h"
+#include "engine/FileUtils.h"
+#include "engine/ResourcePaths.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     }
     std::string command = argv[1];
     if (command == "run") {
+        // The app's own pictures and catalogues, as the player finds them.
+        engine::setupPlayerSearchPaths(engine::defaultResourceRoot(), engine::FileUtils::instance().getWritablePath());
         std::vector<std::string> args(argv + 2, argv + argc);
         return player::runCommand(args, std::cout, std::cerr);
     }

@@ -9,6 +9,7 @@
 #include "engine/Boxed.h"
 #include "engine/Log.h"
 #include "runtime/BlockValue.h"
+#include "runtime/PrintOutput.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
@@ -448,7 +449,7 @@ BlockValue* valueControlCloneName(Script* script, const StepArgs& args) {
 BlockValue* blockControlPrint(Script* script, const StepArgs& args) {
     std::string line;
     for (std::size_t i = 0; i < args.size(); ++i) line += script->evaluateExpression(args[i])->getStdString();
-    engine::log("%s", line.c_str());
+    printLine(line);
     return nullptr;
 }
 
