@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "data/Tutorial.h"
 #include "engine/Audio.h"
 #include "engine/Boxed.h"
 #include "engine/Clock.h"
@@ -95,7 +96,14 @@ Runtime::~Runtime() {
     if (m_stage) m_stage->release();
     if (m_background) m_background->release();
     if (m_worldState) m_worldState->release();
+    if (m_tutorial) m_tutorial->release();
     if (s_sharedRuntime == this) s_sharedRuntime = nullptr;
+}
+
+void Runtime::setTutorial(data::Tutorial* tutorial) {
+    if (tutorial) tutorial->retain();
+    if (m_tutorial) m_tutorial->release();
+    m_tutorial = tutorial;
 }
 
 void Runtime::init(const char* projectDirectory) {
@@ -137,7 +145,7 @@ void Runtime::reset() {
     m_libraries->removeAllObjects();
     m_currentLevel = 0;
     m_levelSummaries.clear();
-    m_tutorial = nullptr;
+    setTutorial(nullptr);
     for (RuntimeHooks* h : m_hooks) h->resetAskPrompt();
     for (RuntimeHooks* h : m_hooks) h->clearTextureCaches();
     for (RuntimeHooks* h : m_hooks) h->physicsReset();

@@ -170,7 +170,8 @@ public:
     const std::string& getInstructions() const { return m_instructions; }
     void setOriginalId(const std::string& s) { m_originalId = s; }
     const std::string& getOriginalId() const { return m_originalId; }
-    void setTutorial(data::Tutorial* tutorial) { m_tutorial = tutorial; }  // not owned here
+    // Kept (retained) with the loaded project until the next reset.
+    void setTutorial(data::Tutorial* tutorial);
     data::Tutorial* getTutorial() const { return m_tutorial; }
     void setProjectMetadata(ProjectMetadata* metadata) { m_projectMetadata = metadata; }
     ProjectMetadata* getProjectMetadata() const { return m_projectMetadata; }
@@ -348,7 +349,7 @@ private:
     std::vector<LevelSummary> m_levelSummaries;
     WorldState* m_worldState = nullptr;  // owned
     std::string m_firstLevelName;
-    data::Tutorial* m_tutorial = nullptr;
+    data::Tutorial* m_tutorial = nullptr;  // owned
     int m_largestBlockId = 0;
     engine::RefPtr<ProjectMetadata> m_projectMetadata;
     std::vector<RuntimeHooks*> m_hooks;

@@ -547,3 +547,14 @@ TEST(SerializeWrite, ClonesAreNotWrittenAndTheFileIsReplacedWhole) {
     EXPECT_NE(error.find("x.json"), std::string::npos);
     quibly_test::removeTree(dir);
 }
+
+TEST(SerializeWrite, TheTutorialLivesWithTheLoadedProject) {
+    ASSERT_TRUE(loadProject("allkeys"));
+    // The frames after loading release what nobody kept.
+    project_test::stepFrame();
+    project_test::stepFrame();
+    ASSERT_NE(rt()->getTutorial(), nullptr);
+    EXPECT_NE(Serialize::serializeToString().find("<p>Step two</p>"), std::string::npos);
+    ASSERT_TRUE(loadProject("hello"));
+    EXPECT_EQ(rt()->getTutorial(), nullptr);
+}
