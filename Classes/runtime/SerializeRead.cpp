@@ -116,6 +116,10 @@ void noteUnknown(const std::string& name) {
     if (unknownNamesSeen().insert(name).second) engine::log("not found: %s", name.c_str());
 }
 
+// Deeper nesting of containers and sockets than any editor makes; beyond it
+// blocks are left out, so a hostile file cannot exhaust the stack.
+constexpr int MAX_BLOCK_NESTING = 256;
+
 const char* const PROJECT_KEYS[] = {
     "projectName", "name", "description", "instructions", "originalid", "variables", "varDefaults",
     "lists", "background", "sprites", "libs", "physics", "watchers", "keys", "levels", "currentLevel",
@@ -308,6 +312,153 @@ void installReaderHooks() {
     }
 }
 
+Block* readBlockChain(const Json& json, Sprite* sprite, int depth);
+Label* readSocketRecord(const Json& json, int depth);
+
+// One block record without the blocks after it; `depth` counts the
+// containers and sockets it sits in.
+Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
+    std::string func;
+    if (!json.IsObject() || !stringMember(json, "func", func)) return nullptr;
+    if (depth > MAX_BLOCK_NESTING) {
+        engine::log("blocks nested deeper than %d are left out", MAX_BLOCK_NESTING);
+        return nullptr;
+    }
+    Block* block = nullptr;
+    if (func == "registerFunction" || func == "blockControlCall" || func == "blockControlCallLibrary") {
+        block = Block::create(func.c_str());
+        block->setName(stringOr(json, "name", ""));
+        block->setCustomLabel(stringOr(json, "label", ""));
+    } else if (func == "blockControlScriptVar") {
+        block = Block::create(func.c_str());
+        block->setCustomLabel(stringOr(json, "label", ""));
+    } else if (beginsWith(func, "value")) {
+        return readSocketRecord(json, depth);
+    } else if (isKnownStep(func)) {
+        block = Block::create(func.c_str());
+    } else {
+        // A block of a newer editor: kept (so that writing the project back
+        // loses nothing) but without a step, so running it does nothing.
+        noteUnknown(func);
+        block = Block::create();
+        Serialize::setUnknownStepName(block, func);
+        const Json* name = member(json, "name");
+        if (name && name->IsString()) block->setName(name->GetString());
+    }
+    if (!block) return nullptr;
+
+    if (Serialize::getBoolean(json, "hidden")) block->setUiHidden(true);
+    if (Serialize::getBoolean(json, "marked")) block->setUiMarked(true);
+    if (Serialize::getBoolean(json, "locked")) block->setUiLocked(true);
+    std::string category;
+    if (stringMember(json, "cat", category)) block->setCategoryOverride(category);
+    const Json* id = member(json, "id");
+    if (id && id->IsInt()) block->setWebId(id->GetInt());
+    if (func == "blockComment") {
+        const Json* height = member(json, "height");
+        const Json* width = member(json, "width");
+        if (height && height->IsInt()) block->setHeight(height->GetInt());
+        if (width && width->IsInt()) block->setWidth(width->GetInt());
+        std::string label;
+        if (stringMember(json, "label", label)) block->setCustomLabel(label);
+    }
+    if (const Json* values = arrayMember(json, "values")) {
+        Label* label = Label::create();
+        label->setNumSockets(static_cast<int>(values->Size()));
+        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
+            label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
+        }
+        block->setLabel(label);
+    }
+    if (const Json* containers = arrayMember(json, "containers")) {
+        int count = static_cast<int>(containers->Size());
+        if (func == "blockControlIfElse" && count < 2) count = 2;
+        block->setNumContainers(count);
+        for (rapidjson::SizeType i = 0; i < containers->Size(); ++i) {
+            if ((*containers)[i].IsObject()) {
+                block->setContainerAt(static_cast<int>(i), readBlockChain((*containers)[i], sprite, depth + 1));
+            }
+        }
+    }
+    if (const Json* labels = arrayMember(json, "containerLabels")) {
+        block->setNumContainerLabels(static_cast<int>(labels->Size()));
+        for (rapidjson::SizeType i = 0; i < labels->Size(); ++i) {
+            if ((*labels)[i].IsObject()) {
+                block->setContainerLabelAt(static_cast<int>(i), readSocketRecord((*labels)[i], depth + 1));
+            }
+        }
+    }
+    if (func == "blockControlIfElse" && block->getNumContainerLabels() == 0) {
+        Label* elseLabel = Label::create("nop", "wrapper", "else {button:add}");
+        elseLabel->setNumSockets(0);
+        block->addContainerLabel(elseLabel);
+    }
+    std::string customLabel;
+    if (stringMember(json, "label", customLabel)) block->setCustomLabel(customLabel);
+    return block;
+}
+
+// A block record and the blocks linked after it through "next", read in a
+// loop so that a long script needs no deep recursion.
+Block* readBlockChain(const Json& json, Sprite* sprite, int depth) {
+    Block* first = readBlockRecord(json, sprite, depth);
+    Block* last = first;
+    const Json* record = &json;
+    while (last && last->getBlockType() == Block::BLOCK_TYPE_BLOCK) {
+        const Json* next = objectMember(*record, "next");
+        if (!next) break;
+        Block* block = readBlockRecord(*next, sprite, depth);
+        if (!block) break;
+        last->setNext(block);
+        last = block;
+        record = next;
+    }
+    return first;
+}
+
+Label* readSocketRecord(const Json& json, int depth) {
+    if (!json.IsObject() || depth > MAX_BLOCK_NESTING) return Label::create(BlockValue::createString(""));
+    std::string type = stringOr(json, "type", "");
+    std::string func;
+    bool hasFunc = stringMember(json, "func", func);
+    if (type != "wrapper" && !hasFunc) {
+        const Json* value = member(json, "value");
+        return Label::create(value ? Serialize::makeBlockValue(*value) : BlockValue::createString(""));
+    }
+    Label* label = nullptr;
+    std::string labelText;
+    bool hasLabelText = stringMember(json, "labelText", labelText);
+    if (hasFunc && !isKnownStep(func)) {
+        noteUnknown(func);
+        label = Label::create();
+        Serialize::setUnknownStepName(label, func);
+        if (hasLabelText) label->getAttrs()->setObject(engine::String::create(labelText), Serialize::UNKNOWN_LABEL_TEXT_ATTR);
+    } else if (hasLabelText) {
+        label = Label::create(func.c_str(), type.c_str(), labelText.c_str());
+    } else {
+        label = hasFunc ? Label::create(func.c_str()) : Label::create();
+    }
+    if (!label) return Label::create(BlockValue::createString(""));
+    if (func == "valueControlCall" || func == "valueControlCallLibrary") {
+        std::string custom;
+        if (stringMember(json, "label", custom)) label->setCustomLabel(custom);
+    }
+    std::string name;
+    if (stringMember(json, "name", name)) label->setName(name);
+    if (const Json* values = arrayMember(json, "values")) {
+        label->setNumSockets(static_cast<int>(values->Size()));
+        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
+            label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
+        }
+    }
+    const Json* id = member(json, "id");
+    if (id && id->IsInt()) label->setWebId(id->GetInt());
+    if (Serialize::getBoolean(json, "hidden")) label->setUiHidden(true);
+    if (Serialize::getBoolean(json, "marked")) label->setUiMarked(true);
+    if (Serialize::getBoolean(json, "locked")) label->setUiLocked(true);
+    return label;
+}
+
 // Parses the text and checks that it is a project document.
 bool parseProjectDocument(const std::string& text, rapidjson::Document& document, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -315,7 +466,7 @@ bool parseProjectDocument(const std::string& text, rapidjson::Document& document
         return false;
     };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("empty document");
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         return fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
                     " at byte " + std::to_string(document.GetErrorOffset()) + ")");
@@ -496,7 +647,7 @@ Sprite* Serialize::deserializeLibraryFromFile(const std::string& name) {
     }
     Utils::decryptJson(text);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         engine::log("library not loaded, not a JSON object: %s", path.c_str());
         return nullptr;
@@ -529,128 +680,9 @@ void Serialize::deserializeScript(Sprite* sprite, const Json& array) {
     }
 }
 
-Block* Serialize::deserializeScriptStep(const Json& json, Sprite* sprite) {
-    std::string func;
-    if (!json.IsObject() || !stringMember(json, "func", func)) return nullptr;
-    Block* block = nullptr;
-    if (func == "registerFunction" || func == "blockControlCall" || func == "blockControlCallLibrary") {
-        block = Block::create(func.c_str());
-        block->setName(stringOr(json, "name", ""));
-        block->setCustomLabel(stringOr(json, "label", ""));
-    } else if (func == "blockControlScriptVar") {
-        block = Block::create(func.c_str());
-        block->setCustomLabel(stringOr(json, "label", ""));
-    } else if (beginsWith(func, "value")) {
-        return deserializeScriptSocket(json);
-    } else if (isKnownStep(func)) {
-        block = Block::create(func.c_str());
-    } else {
-        // A block of a newer editor: kept (so that writing the project back
-        // loses nothing) but without a step, so running it does nothing.
-        noteUnknown(func);
-        block = Block::create();
-        setUnknownStepName(block, func);
-        const Json* name = member(json, "name");
-        if (name && name->IsString()) block->setName(name->GetString());
-    }
-    if (!block) return nullptr;
+Block* Serialize::deserializeScriptStep(const Json& json, Sprite* sprite) { return readBlockChain(json, sprite, 0); }
 
-    if (getBoolean(json, "hidden")) block->setUiHidden(true);
-    if (getBoolean(json, "marked")) block->setUiMarked(true);
-    if (getBoolean(json, "locked")) block->setUiLocked(true);
-    std::string category;
-    if (stringMember(json, "cat", category)) block->setCategoryOverride(category);
-    const Json* id = member(json, "id");
-    if (id && id->IsInt()) block->setWebId(id->GetInt());
-    if (func == "blockComment") {
-        const Json* height = member(json, "height");
-        const Json* width = member(json, "width");
-        if (height && height->IsInt()) block->setHeight(height->GetInt());
-        if (width && width->IsInt()) block->setWidth(width->GetInt());
-        std::string label;
-        if (stringMember(json, "label", label)) block->setCustomLabel(label);
-    }
-    if (const Json* values = arrayMember(json, "values")) {
-        Label* label = Label::create();
-        label->setNumSockets(static_cast<int>(values->Size()));
-        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
-            label->setSocketAt(static_cast<int>(i), deserializeScriptSocket((*values)[i]));
-        }
-        block->setLabel(label);
-    }
-    if (const Json* containers = arrayMember(json, "containers")) {
-        int count = static_cast<int>(containers->Size());
-        if (func == "blockControlIfElse" && count < 2) count = 2;
-        block->setNumContainers(count);
-        for (rapidjson::SizeType i = 0; i < containers->Size(); ++i) {
-            if ((*containers)[i].IsObject()) {
-                block->setContainerAt(static_cast<int>(i), deserializeScriptStep((*containers)[i], sprite));
-            }
-        }
-    }
-    if (const Json* labels = arrayMember(json, "containerLabels")) {
-        block->setNumContainerLabels(static_cast<int>(labels->Size()));
-        for (rapidjson::SizeType i = 0; i < labels->Size(); ++i) {
-            if ((*labels)[i].IsObject()) {
-                block->setContainerLabelAt(static_cast<int>(i), deserializeScriptSocket((*labels)[i]));
-            }
-        }
-    }
-    if (func == "blockControlIfElse" && block->getNumContainerLabels() == 0) {
-        Label* elseLabel = Label::create("nop", "wrapper", "else {button:add}");
-        elseLabel->setNumSockets(0);
-        block->addContainerLabel(elseLabel);
-    }
-    std::string customLabel;
-    if (stringMember(json, "label", customLabel)) block->setCustomLabel(customLabel);
-    if (const Json* next = objectMember(json, "next")) {
-        if (Block* nextBlock = deserializeScriptStep(*next, sprite)) block->setNext(nextBlock);
-    }
-    return block;
-}
-
-Label* Serialize::deserializeScriptSocket(const Json& json) {
-    if (!json.IsObject()) return Label::create(BlockValue::createString(""));
-    std::string type = stringOr(json, "type", "");
-    std::string func;
-    bool hasFunc = stringMember(json, "func", func);
-    if (type != "wrapper" && !hasFunc) {
-        const Json* value = member(json, "value");
-        return Label::create(value ? makeBlockValue(*value) : BlockValue::createString(""));
-    }
-    Label* label = nullptr;
-    std::string labelText;
-    bool hasLabelText = stringMember(json, "labelText", labelText);
-    if (hasFunc && !isKnownStep(func)) {
-        noteUnknown(func);
-        label = Label::create();
-        setUnknownStepName(label, func);
-        if (hasLabelText) label->getAttrs()->setObject(engine::String::create(labelText), UNKNOWN_LABEL_TEXT_ATTR);
-    } else if (hasLabelText) {
-        label = Label::create(func.c_str(), type.c_str(), labelText.c_str());
-    } else {
-        label = hasFunc ? Label::create(func.c_str()) : Label::create();
-    }
-    if (!label) return Label::create(BlockValue::createString(""));
-    if (func == "valueControlCall" || func == "valueControlCallLibrary") {
-        std::string custom;
-        if (stringMember(json, "label", custom)) label->setCustomLabel(custom);
-    }
-    std::string name;
-    if (stringMember(json, "name", name)) label->setName(name);
-    if (const Json* values = arrayMember(json, "values")) {
-        label->setNumSockets(static_cast<int>(values->Size()));
-        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
-            label->setSocketAt(static_cast<int>(i), deserializeScriptSocket((*values)[i]));
-        }
-    }
-    const Json* id = member(json, "id");
-    if (id && id->IsInt()) label->setWebId(id->GetInt());
-    if (getBoolean(json, "hidden")) label->setUiHidden(true);
-    if (getBoolean(json, "marked")) label->setUiMarked(true);
-    if (getBoolean(json, "locked")) label->setUiLocked(true);
-    return label;
-}
+Label* Serialize::deserializeScriptSocket(const Json& json) { return readSocketRecord(json, 0); }
 
 ProjectMetadata* Serialize::createDeserializeMetadata(const Json& document) {
     ProjectMetadata* metadata = ProjectMetadata::create();

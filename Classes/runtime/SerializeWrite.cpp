@@ -237,17 +237,37 @@ void Serialize::genValueObj(Sprite* sprite, Label* socket, Json& out, JsonAlloca
     if (!labelText.empty()) addText(out, "labelText", labelText, a);
 }
 
+namespace {
+void genBlockFields(Sprite* sprite, Block* block, Json& out, JsonAllocator& a);
+}  // namespace
+
+// A block and, nested under "next", the blocks after it: written in a loop so
+// that a long script needs no deep recursion here.
 void Serialize::genScriptObj(Sprite* sprite, Block* block, Json& out, JsonAllocator& a) {
+    genBlockFields(sprite, block, out, a);
+    Json* slot = &out;
+    for (Block* next = block->getNext(); next; next = next->getNext()) {
+        Json record;
+        genBlockFields(sprite, next, record, a);
+        slot->AddMember("next", record, a);
+        slot = &slot->FindMember("next")->value;
+    }
+}
+
+namespace {
+
+void genBlockFields(Sprite* sprite, Block* block, Json& out, JsonAllocator& a) {
+    using S = Serialize;
     out.SetObject();
     std::string func = funcOf(block);
     addText(out, "func", func, a);
     if (func == "registerFunction") {
         addText(out, "name", block->getName(), a);
-        addText(out, "label", serializeParameterListForLabel(block), a);
+        addText(out, "label", S::serializeParameterListForLabel(block), a);
         add(out, "hasFlap", Json(false), a);
     } else if (func == "blockControlCall" || func == "blockControlCallLibrary") {
         addText(out, "name", block->getName(), a);
-        addText(out, "label", serializeCallerParameterListForLabel(sprite, block), a);
+        addText(out, "label", S::serializeCallerParameterListForLabel(sprite, block), a);
     } else if (func == "blockControlScriptVar") {
         if (!block->getName().empty()) addText(out, "name", block->getName(), a);
         addText(out, "label", block->getCustomLabel(), a);
@@ -263,7 +283,7 @@ void Serialize::genScriptObj(Sprite* sprite, Block* block, Json& out, JsonAlloca
         Json values(rapidjson::kArrayType);
         for (int i = 0; i < label->getNumSockets(); ++i) {
             Json value;
-            genValueObj(sprite, label->getSocketAt(i), value, a);
+            S::genValueObj(sprite, label->getSocketAt(i), value, a);
             values.PushBack(value, a);
         }
         add(out, "values", std::move(values), a);
@@ -272,7 +292,7 @@ void Serialize::genScriptObj(Sprite* sprite, Block* block, Json& out, JsonAlloca
     Json containers(rapidjson::kArrayType);
     for (int i = 0; i < block->getNumContainers(); ++i) {
         Json container;
-        if (Block* inner = block->getContainerAt(i)) genScriptObj(sprite, inner, container, a);
+        if (Block* inner = block->getContainerAt(i)) S::genScriptObj(sprite, inner, container, a);
         containers.PushBack(container, a);
     }
     add(out, "containers", std::move(containers), a);
@@ -280,18 +300,15 @@ void Serialize::genScriptObj(Sprite* sprite, Block* block, Json& out, JsonAlloca
         Json labels(rapidjson::kArrayType);
         for (int i = 0; i < block->getNumContainerLabels(); ++i) {
             Json label;
-            if (Label* l = block->getContainerLabelAt(i)) genValueObj(sprite, l, label, a);
+            if (Label* l = block->getContainerLabelAt(i)) S::genValueObj(sprite, l, label, a);
             labels.PushBack(label, a);
         }
         add(out, "containerLabels", std::move(labels), a);
     }
     if (block->isUiLocked()) add(out, "locked", Json(true), a);
-    if (Block* next = block->getNext()) {
-        Json nextJson;
-        genScriptObj(sprite, next, nextJson, a);
-        add(out, "next", std::move(nextJson), a);
-    }
 }
+
+}  // namespace
 
 void Serialize::serializeScripts(Sprite* sprite, Json& out, JsonAllocator& a) {
     out.SetArray();

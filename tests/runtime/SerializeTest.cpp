@@ -558,3 +558,42 @@ TEST(SerializeWrite, TheTutorialLivesWithTheLoadedProject) {
     ASSERT_TRUE(loadProject("hello"));
     EXPECT_EQ(rt()->getTutorial(), nullptr);
 }
+
+TEST(Serialize, HostileNestingAndLongScripts) {
+    // Arrays nested far deeper than any project: read without exhausting the
+    // stack, the deepest levels left out.
+    std::string deep = R"({"projectName": "deep", "variables": {"v": )" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}}";
+    ASSERT_TRUE(loadText(deep));
+    EXPECT_EQ(global("v")->getType(), BlockValue::TYPE_LIST);
+
+    // A script of 20000 blocks one under the other reads and writes whole.
+    std::string chain;
+    const int length = 20000;
+    for (int i = 0; i < length; ++i) chain += R"({"func": "blockControlWait", "next": )";
+    chain += "null";
+    for (int i = 0; i < length; ++i) chain += "}";
+    ASSERT_TRUE(loadText(R"({"projectName": "long", "background": {"scripts": [)" + chain + "]}}"));
+    int count = 0;
+    for (Block* b = script(rt()->getBackground(), 0); b; b = b->getNext()) ++count;
+    EXPECT_EQ(count, length);
+    std::string written = Serialize::serializeToString();
+    ASSERT_TRUE(Serialize::deserialize(written));
+    EXPECT_EQ(Serialize::serializeToString(), written);
+
+    // Containers nested deeper than any editor makes are left out.
+    std::string nested;
+    for (int i = 0; i < 1000; ++i) nested += R"({"func": "blockControlForever", "containers": [)";
+    nested += "null";
+    for (int i = 0; i < 1000; ++i) nested += "]}";
+    ASSERT_TRUE(loadText(R"({"projectName": "nested", "background": {"scripts": [)" + nested + "]}}"));
+    EXPECT_EQ(rt()->getBackground()->getScripts()->count(), 1u);
+
+    // A list that holds itself is written with null where it meets itself.
+    BlockValue* list = BlockValue::createList(nullptr);
+    list->getList()->addObject(BlockValue::createInteger(1));
+    list->getList()->addObject(list);
+    rt()->getBackground()->getVariables()->setObject(list, "self");
+    EXPECT_NE(Serialize::serializeToString().find(R"("self":[1,null])"), std::string::npos);
+    list->getList()->removeAllObjects();  // no cycle left behind
+}
