@@ -127,7 +127,8 @@ void Scheduler::update(double dt) {
         double due = t.fired ? t.interval : (t.delay > 0 ? t.delay : t.interval);
         if (t.elapsed + EPSILON < due) continue;
         double passed = t.elapsed;
-        t.elapsed = std::max(0.0, t.elapsed - due);
+        // An every-frame timer starts afresh each call, so its dt is the frame's.
+        t.elapsed = due > 0 ? std::max(0.0, t.elapsed - due) : 0;
         if (t.fired) {
             if (t.repeatsLeft != REPEAT_FOREVER) {
                 if (t.repeatsLeft == 0) {

@@ -134,3 +134,11 @@ TEST(NotificationCenterTest, PostReachesObserversUntilRemoved) {
     center.removeAllObservers(&b);
     EXPECT_EQ(center.observerCount("ping"), 0u);
 }
+
+TEST_F(SchedulerTest, EveryFrameTimerGetsTheFramesTime) {
+    std::vector<float> dts;
+    s.schedule(&a, "each", [&](float dt) { dts.push_back(dt); }, 0);
+    for (int i = 0; i < 3; ++i) s.update(1.0 / 60);
+    ASSERT_EQ(dts.size(), 3u);
+    for (float dt : dts) EXPECT_FLOAT_EQ(dt, 1.0f / 60);
+}
