@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture.h"
 #include "runtime/Runtime.h"
 
 namespace runtime {
@@ -65,6 +67,8 @@ bool jpegSize(const std::vector<unsigned char>& d, int& w, int& h) {
 
 }  // namespace
 
+const char* const Costume::FALLBACK_IMAGE = "blank.png";
+
 Costume* Costume::create(const std::string& name, const std::string& url, double cx, double cy) {
     return engine::make<Costume>(name, url, cx, cy);
 }
@@ -84,26 +88,54 @@ bool Costume::init(const std::string& name, const std::string& url, double cx, d
 bool Costume::init(const std::string& name, const std::string& url) {
     m_name = name;
     m_url = url;
-    int width = 0;
-    int height = 0;
-    if (getImageSize(width, height)) {
-        m_cx = width / 2.0;
-        m_cy = height / 2.0;
+    if (engine::Texture* texture = getTexture()) {
+        m_cx = texture->getPixelsWide() / 2.0;
+        m_cy = texture->getPixelsHigh() / 2.0;
     }
     return true;
 }
 
-bool Costume::getImageSize(int& width, int& height) const {
-    if (m_imageWidth < 0) {
-        int w = 0;
-        int h = 0;
-        bool ok = readImageSize(findAssetPath(m_url, true), w, h);
-        m_imageWidth = ok ? w : 0;
-        m_imageHeight = ok ? h : 0;
+Costume::~Costume() {
+    if (m_previewTexture) m_previewTexture->release();
+}
+
+void Costume::setUrl(const std::string& url) {
+    if (!m_url.empty()) engine::TextureCache::instance().removeUnusedTextures();
+    m_url = url;
+}
+
+engine::Texture* Costume::getTexture() const {
+    engine::TextureCache& cache = engine::TextureCache::instance();
+    if (engine::Texture* cached = cache.textureForKey(m_url)) return cached;
+    auto& files = engine::FileUtils::instance();
+    std::string bytes;
+    std::string path = findAssetPath(m_url, true);
+    bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    bool read = !m_url.empty() && files.getFileData(path, bytes) && !bytes.empty();
+    files.setPopupNotify(notify);
+    if (read) {
+        if (engine::Texture* texture = cache.addImageData(m_url, bytes)) return texture;
     }
-    width = m_imageWidth;
-    height = m_imageHeight;
-    return m_imageWidth > 0;
+    engine::log("costume picture not readable, showing %s: %s", FALLBACK_IMAGE, path.c_str());
+    if (!files.getFileData(FALLBACK_IMAGE, bytes) || bytes.empty()) return nullptr;
+    // Cached under the costume's url, so the next look-up is quiet.
+    return cache.addImageData(m_url, bytes);
+}
+
+void Costume::setPreviewTexture(engine::Texture* texture) {
+    if (texture) texture->retain();
+    if (m_previewTexture) m_previewTexture->release();
+    m_previewTexture = texture;
+}
+
+engine::Texture* Costume::getPreviewTexture() const { return m_previewTexture ? m_previewTexture : getTexture(); }
+
+bool Costume::getImageSize(int& width, int& height) const {
+    engine::Texture* texture = getTexture();
+    width = texture ? texture->getPixelsWide() : 0;
+    height = texture ? texture->getPixelsHigh() : 0;
+    return texture != nullptr;
 }
 
 bool Costume::readImageSize(const std::string& path, int& width, int& height) {

@@ -2,39 +2,53 @@
 // One named costume image with its rotation centre, and the look-up of the
 // media files that costumes and sounds name.
 //
-// The image itself (texture, preview) joins with the stage display; here a
-// costume knows its file and, when it has to, reads the image's pixel size
-// from the file's header.
+// The picture is decoded by content (PNG or JPEG) into the engine's texture
+// cache under the costume's url, so costumes naming the same file share one
+// texture. A picture that cannot be read shows "blank.png" instead, with one
+// log line naming the file.
 
 #include <string>
 
 #include "engine/Ref.h"
 
+namespace engine {
+class Texture;
+}
+
 namespace runtime {
 
 class Costume : public engine::Ref {
 public:
+    // Shown for a picture that cannot be read.
+    static const char* const FALLBACK_IMAGE;
+
     // The centre as given.
     static Costume* create(const std::string& name, const std::string& url, double cx, double cy);
-    // The centre in the middle of the image (0, 0 when it cannot be read).
+    // The picture is loaded at once; the centre is its middle (0, 0 when
+    // neither it nor the fallback can be read).
     static Costume* create(const std::string& name, const std::string& url);
     bool init(const std::string& name, const std::string& url, double cx, double cy);
     bool init(const std::string& name, const std::string& url);
+    ~Costume() override;
 
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
     const std::string& getUrl() const { return m_url; }
-    void setUrl(const std::string& url) {
-        m_url = url;
-        m_imageWidth = -1;
-    }
+    // A new picture: the cache first drops the textures nothing uses.
+    void setUrl(const std::string& url);
     double getCx() const { return m_cx; }
     void setCx(double cx) { m_cx = cx; }
     double getCy() const { return m_cy; }
     void setCy(double cy) { m_cy = cy; }
 
-    // Pixel size of the costume's image (from the resolved file's header,
-    // read once); false when the file cannot be read as a PNG or JPEG image.
+    // The costume's picture (through the texture cache), or none when
+    // neither it nor the fallback can be read.
+    engine::Texture* getTexture() const;
+    // A picture shown in lists instead (a skeleton's preview); retained.
+    void setPreviewTexture(engine::Texture* texture);
+    engine::Texture* getPreviewTexture() const;
+
+    // Pixel size of the costume's picture; false when there is none.
     bool getImageSize(int& width, int& height) const;
 
     // Resolves a media file name of the project:
@@ -54,9 +68,7 @@ private:
     std::string m_url;
     double m_cx = 0;
     double m_cy = 0;
-    // -1 until the image header was read; 0 when it could not be.
-    mutable int m_imageWidth = -1;
-    mutable int m_imageHeight = 0;
+    engine::Texture* m_previewTexture = nullptr;  // retained
 };
 
 }  // namespace runtime

@@ -1,5 +1,6 @@
 #include "runtime/Sound.h"
 
+#include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "runtime/Costume.h"
 #include "runtime/Runtime.h"
@@ -15,6 +16,35 @@ bool Sound::init(const std::string& name, const std::string& url) {
     m_path = engine::FileUtils::instance().isFileExist(found) ? found
                                                               : Runtime::sharedInstance()->getProjectPath() + "commit/" + url;
     return true;
+}
+
+std::string Sound::getAbsolutePath() const { return engine::FileUtils::instance().fullPathForFilename(m_path); }
+
+void Sound::playSound(bool asMusic) {
+    engine::AudioBackend& audio = engine::Audio::get();
+    std::string path = getAbsolutePath();
+    if (asMusic) {
+        audio.stopMusic();
+        audio.playMusic(path, false);
+        m_playId = AS_MUSIC;
+        return;
+    }
+    if (m_playId >= 0) audio.stopEffect(static_cast<unsigned>(m_playId));
+    m_playId = static_cast<int>(audio.playEffect(path, false));
+}
+
+void Sound::stopSound() {
+    engine::AudioBackend& audio = engine::Audio::get();
+    if (m_playId == AS_MUSIC) audio.stopMusic();
+    else if (m_playId >= 0) audio.stopEffect(static_cast<unsigned>(m_playId));
+}
+
+bool Sound::isPlaying() const { return m_playId == AS_MUSIC && engine::Audio::get().isMusicPlaying(); }
+
+void Sound::setVolume(float volume) {
+    m_volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    if (m_playId == AS_MUSIC) engine::Audio::get().setMusicVolume(m_volume);
+    else if (m_playId >= 0) engine::Audio::get().setEffectsVolume(m_volume);
 }
 
 }  // namespace runtime

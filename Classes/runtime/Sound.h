@@ -1,6 +1,7 @@
 #pragma once
-// One named sound of an actor: the file name as the project writes it and
-// the file it resolves to. Playing joins with the audio of the stage display.
+// One named sound of an actor: the file name as the project writes it, the
+// file it resolves to, and playing it as an effect or as background music
+// through the engine's audio (the silent backend when headless).
 
 #include <string>
 
@@ -10,6 +11,11 @@ namespace runtime {
 
 class Sound : public engine::Ref {
 public:
+    static constexpr int NEVER_PLAYED = -2;
+    static constexpr int AS_MUSIC = -1;
+
+    // Resolves the file at once: the media look-up when that file exists,
+    // else the project's "commit/" folder.
     static Sound* create(const std::string& name, const std::string& url);
     bool init(const std::string& name, const std::string& url);
 
@@ -19,15 +25,27 @@ public:
     void setUrl(const std::string& url) { m_url = url; }
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& path) { m_path = path; }
+    // The path through the engine's search paths.
+    std::string getAbsolutePath() const;
 
-    // 0..1.
+    // As music: replaces the background music (not looping). As an effect:
+    // stops this sound's previous effect and plays it once.
+    void playSound(bool asMusic);
+    void stopSound();
+    // Only background music reports playing; effects always answer false.
+    bool isPlaying() const;
+    // −2 never played, −1 played as music, else the last effect's id.
+    int getPlayId() const { return m_playId; }
+
+    // 0..1; applied to the music or to the effects volume once played.
     float getVolume() const { return m_volume; }
-    void setVolume(float volume) { m_volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
+    void setVolume(float volume);
 
 private:
     std::string m_name;
     std::string m_url;
     std::string m_path;
+    int m_playId = NEVER_PLAYED;
     float m_volume = 1.0f;
 };
 

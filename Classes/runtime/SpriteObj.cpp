@@ -1,52 +1,274 @@
 #include "runtime/SpriteObj.h"
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 
+#include "engine/Label.h"
+#include "engine/RenderTexture.h"
+#include "engine/Texture.h"
 #include "runtime/Costume.h"
+#include "runtime/DisplayPhysics.h"
+#include "runtime/Runtime.h"
+#include "runtime/Sprite.h"
+#include "runtime/Stage.h"
 
 namespace runtime {
 
-SpriteObj* SpriteObj::createFromFile(Sprite* sprite, const std::string& file) {
+const char* const SpriteObj::LABEL_FONT = "Arial-BoldMT";
+
+namespace {
+
+Stage* currentStage() {
+    return Runtime::hasSharedInstance() ? Runtime::sharedInstance()->getStage() : nullptr;
+}
+
+int clampToInt(long long v) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
+
+// The display objects of all the runtime's actors, with this one among them.
+std::vector<SpriteObj*> layeredObjects(SpriteObj* self, std::size_t& selfIndex) {
+    std::vector<SpriteObj*> objs;
+    if (Runtime::hasSharedInstance()) {
+        Runtime* rt = Runtime::sharedInstance();
+        for (int i = 0; i < rt->getSpriteCount(); ++i) {
+            Sprite* s = rt->getSprite(i);
+            if (s && s->getSpriteObj()) objs.push_back(s->getSpriteObj());
+        }
+    }
+    auto it = std::find(objs.begin(), objs.end(), self);
+    if (it == objs.end()) {
+        objs.push_back(self);
+        it = objs.end() - 1;
+    }
+    selfIndex = static_cast<std::size_t>(it - objs.begin());
+    return objs;
+}
+
+template <class Op>
+void relayer(SpriteObj* self, Op op) {
+    std::size_t selfIndex = 0;
+    std::vector<SpriteObj*> objs = layeredObjects(self, selfIndex);
+    std::vector<long long> z;
+    z.reserve(objs.size());
+    for (SpriteObj* o : objs) z.push_back(o->getLayerOrder());
+    op(z, selfIndex);
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+        if (z[i] != objs[i]->getLayerOrder()) objs[i]->spriteSetZIndex(clampToInt(z[i] + SpriteObj::Z_ORDER_BASE));
+    }
+}
+
+}  // namespace
+
+SpriteObj* SpriteObj::createFromFile(runtime::Sprite* sprite, const std::string& file) {
     return engine::make<SpriteObj>(sprite, file);
 }
 
-bool SpriteObj::init(Sprite* sprite, const std::string& file) {
+bool SpriteObj::init(runtime::Sprite* sprite, const std::string& file) {
+    engine::Texture* texture = engine::TextureCache::instance().addImage(file);
+    if (!(texture ? engine::Sprite::init(texture) : engine::Sprite::init())) return false;
     m_sprite = sprite;
-    int width = 0;
-    int height = 0;
-    if (Costume::readImageSize(file, width, height)) {
-        m_width = width;
-        m_height = height;
-        m_cx = width / 2.0;
-        m_cy = height / 2.0;
+    m_userData.obj = this;
+    setCascadeOpacityEnabled(true);
+    if (texture) {
+        m_width = texture->getPixelsWide();
+        m_height = texture->getPixelsHigh();
+        m_cx = m_width / 2;
+        m_cy = m_height / 2;
     }
+    setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    spriteSetZIndex(0);
+    setScale(static_cast<float>(m_scale));
+    updateNodePosition();
     return true;
 }
 
-void SpriteObj::spriteSetPosition(double x, double y) {
+SpriteObj::~SpriteObj() {
+    if (m_labelNode) m_labelNode->release();
+}
+
+double SpriteObj::stageHeight() const {
+    Stage* stage = currentStage();
+    return stage ? stage->getHeight() : 0;
+}
+
+void SpriteObj::updateNodePosition() {
+    setPosition(static_cast<float>(m_positionX), static_cast<float>(stageHeight() - m_positionY));
+}
+
+void SpriteObj::spriteSetPosition2(double x, double y) {
     m_positionX = x;
     m_positionY = y;
+    updateNodePosition();
+}
+
+void SpriteObj::spriteSetPosition(double x, double y) {
+    spriteSetPosition2(x, y);
+    if (m_physicsBody) DisplayPhysics::get().bodyMoved(this, x, y);
+}
+
+void SpriteObj::applyRotationView() {
+    display::RotationView view = display::rotationView(m_rotateLock, m_rotation);
+    setRotation(view.nodeRotation);
+    setFlipX(view.mirrored);
+}
+
+void SpriteObj::spriteSetRotation2(double degrees) {
+    setDirty();
+    m_rotation = display::normalizeRotation(degrees);
+    applyRotationView();
 }
 
 void SpriteObj::spriteSetRotation(double degrees) {
-    double r = std::fmod(degrees, 360.0);
-    if (r < 0) r += 360.0;
-    // fmod of a value just below 0 can round up to exactly 360.
-    if (r >= 360.0) r = 0;
-    m_rotation = r;
+    spriteSetRotation2(degrees);
+    if (m_physicsBody) DisplayPhysics::get().bodyTurned(this, m_rotation);
+}
+
+void SpriteObj::spriteSetRotateLock(int style) {
+    setDirty();
+    m_rotateLock = style;
+    m_physics.fixedRotation = style != display::ROTATE_ALL_AROUND;
+    if (m_physicsBody) DisplayPhysics::get().bodySetFixedRotation(this, m_physics.fixedRotation);
+}
+
+void SpriteObj::spriteSetScale(double scale) {
+    setDirty();
+    m_scale = scale;
+    setScale(static_cast<float>(scale));
+    if (m_physicsBody) DisplayPhysics::get().bodyRebuild(this);
 }
 
 void SpriteObj::spriteSetSpriteImg(Costume* costume) {
-    if (!costume) return;
+    setDirty();
+    engine::Texture* texture = costume ? costume->getTexture() : nullptr;
+    if (!texture) return;
+    setTexture(texture);
+    setTextureRect(engine::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
     m_skeletonShown = false;
-    int width = 0;
-    int height = 0;
-    if (costume->getImageSize(width, height)) {
-        m_width = width;
-        m_height = height;
-    }
+    double width = texture->getPixelsWide();
+    double height = texture->getPixelsHigh();
+    bool resized = width != m_width || height != m_height;
+    m_width = width;
+    m_height = height;
     m_cx = costume->getCx();
     m_cy = costume->getCy();
+    if (m_physicsBody && resized) DisplayPhysics::get().bodyRebuild(this);
+    if (m_width > 0 && m_height > 0) {
+        setAnchorPoint(engine::Vec2(float(m_cx / m_width), float((m_height - m_cy) / m_height)));
+    }
+    spriteSetRotation2(m_rotation);
+}
+
+engine::Label* SpriteObj::spriteSetLabel(const std::string& text) {
+    setDirty();
+    m_label = text;
+    if (m_labelNode) {
+        m_labelNode->removeFromParent();
+        m_labelNode->release();
+        m_labelNode = nullptr;
+    }
+    if (text.empty()) return nullptr;
+    // The label keeps the same height on the stage whatever the actor's size.
+    float size = m_scale > 0 ? static_cast<float>(LABEL_SIZE / m_scale) : LABEL_SIZE;
+    m_labelNode = engine::Label::create(text, LABEL_FONT, size);
+    if (!m_labelNode) return nullptr;
+    m_labelNode->retain();
+    m_labelNode->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    m_labelNode->setPosition(float(m_width / 2), float(m_height / 2));
+    addChild(m_labelNode);
+    return m_labelNode;
+}
+
+void SpriteObj::spriteSetZIndex(int z) {
+    m_zIndex = z;
+    setZOrder(clampToInt(getLayerOrder()));
+}
+
+void SpriteObj::spriteMoveToTop() {
+    relayer(this, [](std::vector<long long>& z, std::size_t i) { display::moveToTop(z, i); });
+}
+
+void SpriteObj::spriteMoveToBottom() {
+    relayer(this, [](std::vector<long long>& z, std::size_t i) { display::moveToBottom(z, i); });
+}
+
+void SpriteObj::spriteMoveBack(int n) {
+    relayer(this, [n](std::vector<long long>& z, std::size_t i) { display::moveBack(z, i, n); });
+}
+
+void SpriteObj::spriteMoveFront(int n) {
+    relayer(this, [n](std::vector<long long>& z, std::size_t i) { display::moveFront(z, i, n); });
+}
+
+display::ActorGeometry SpriteObj::geometry() const {
+    display::ActorGeometry g;
+    g.x = m_positionX;
+    g.y = m_positionY;
+    g.width = m_width;
+    g.height = m_height;
+    g.cx = m_cx;
+    g.cy = m_cy;
+    g.scale = m_scale;
+    g.rotation = m_rotation;
+    g.rotateLock = m_rotateLock;
+    return g;
+}
+
+display::Box SpriteObj::spriteGetBounds() const { return display::actorBounds(geometry()); }
+
+display::Box SpriteObj::spriteGetClippedBounds() const {
+    Stage* stage = currentStage();
+    return display::clipToStage(spriteGetBounds(), stage ? stage->getWidth() : 0, stage ? stage->getHeight() : 0);
+}
+
+bool SpriteObj::spriteWithinBounds(double x, double y) const {
+    return display::boxContains(spriteGetBounds(), x, y);
+}
+
+void SpriteObj::setDirty() {
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    m_hasBuffer = false;
+}
+
+void SpriteObj::setOpacity(uint8_t opacity) {
+    if (opacity != getOpacity()) setDirty();
+    engine::Sprite::setOpacity(opacity);
+}
+
+const uint8_t* SpriteObj::getBuffer() {
+    display::Box r = spriteGetClippedBounds();
+    int w = static_cast<int>(r.width);
+    int h = static_cast<int>(r.height);
+    if (w <= 0 || h <= 0) {
+        setDirty();
+        m_bufferWidth = m_bufferHeight = 0;
+        return nullptr;
+    }
+    if (m_hasBuffer && w == m_bufferWidth && h == m_bufferHeight) return m_buffer.data();
+    setDirty();
+    Stage* stage = currentStage();
+    engine::RenderTexture* target = stage ? stage->getRenderBuffer() : nullptr;
+    if (!target) return nullptr;
+    target->clear(0, 0, 0, 0);
+    target->begin();
+    visit();
+    target->end();
+    m_buffer = target->readPixels(static_cast<int>(r.x), static_cast<int>(r.y), w, h);
+    m_bufferWidth = w;
+    m_bufferHeight = h;
+    m_hasBuffer = true;
+    return m_buffer.data();
+}
+
+void SpriteObj::draw() {
+    engine::Sprite::draw();
+    if (m_sprite && Runtime::hasSharedInstance()) Runtime::sharedInstance()->redrawSprite(m_sprite);
+}
+
+void SpriteObj::loadSkeleton(const std::string& type, engine::Dictionary* subParts) {
+    m_skeletonType = type;
+    m_skeletonImages = subParts;
 }
 
 }  // namespace runtime

@@ -1,23 +1,34 @@
 #pragma once
-// What an actor looks like on the stage: its place in stage coordinates
-// (origin top-left, y down), rotation, rotation style, size, visibility,
-// layer and the costume shown.
+// What an actor looks like on the stage: an engine sprite node showing the
+// current costume, placed, turned, scaled, layered and optionally labelled.
 //
-// For now this is a plain model without a scene-graph node: the geometry the
-// blocks, the project file and the headless runner read and write. The
-// drawing node, bounds, pixel buffer, skeleton node and physics body join it
-// with the stage display; callers use only the operations below, which keep
-// their names and meaning then.
+// The geometry is kept in the blocks' units: position in stage coordinates
+// (origin at the canvas's top-left, y down), rotation in degrees [0, 360)
+// clockwise, scale as a factor. The node itself sits at (x, H − y) in the
+// actors layer, H the stage height. Every move, turn and resize keeps the
+// physics body in step (DisplayPhysics). Bounds and the pixel buffer answer
+// the sensing and touch code.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Dictionary.h"
-#include "engine/Ref.h"
+#include "engine/Geometry.h"
+#include "engine/Sprite.h"
+#include "runtime/DisplayMath.h"
+
+class b2Body;
+
+namespace engine {
+class Label;
+}
 
 namespace runtime {
 
 class Costume;
 class Sprite;
+class SpriteObj;
 
 // The properties of an actor's physics body, kept with its display object
 // (the physics world builds the body from them).
@@ -31,49 +42,61 @@ struct PhysicsProperties {
     bool fixedRotation = false;
 };
 
-class SpriteObj : public engine::Ref {
+// The tag record on an actor's body: kind 1 (actor) and the object.
+struct SpriteObjBodyUserData {
+    int kind = 1;
+    SpriteObj* obj = nullptr;
+};
+
+class SpriteObj : public engine::Sprite {
 public:
     // z-index = z-order + Z_ORDER_BASE; a new object is at z-index 0.
-    static constexpr int Z_ORDER_BASE = 2000000;
+    static constexpr int Z_ORDER_BASE = display::Z_ORDER_BASE;
+    // The text label's font and its height on the stage at any scale.
+    static const char* const LABEL_FONT;
+    static constexpr float LABEL_SIZE = 20;
 
-    // A new display object for the sprite showing an image file of the app.
-    static SpriteObj* createFromFile(Sprite* sprite, const std::string& file);
-    bool init(Sprite* sprite, const std::string& file);
+    // A new display object for the sprite showing an image file of the app
+    // ("blank.png" for new sprites).
+    static SpriteObj* createFromFile(runtime::Sprite* sprite, const std::string& file);
+    bool init(runtime::Sprite* sprite, const std::string& file);
+    ~SpriteObj() override;
 
-    Sprite* getSprite() const { return m_sprite; }
+    runtime::Sprite* getSprite() const { return m_sprite; }
     const std::string& getName() const { return m_name; }
     void setName(const char* name) { m_name.assign(name ? name : ""); }
 
-    // Stage coordinates.
-    void spriteSetPosition(double x, double y);
-    void spriteSetPosition2(double x, double y) { m_positionX = x; m_positionY = y; }
+    // --- place (stage coordinates) -------------------------------------
+    void spriteSetPosition(double x, double y);  // the body follows
+    void spriteSetPosition2(double x, double y); // the body is left alone
     void spriteMove(double dx, double dy) { spriteSetPosition(m_positionX + dx, m_positionY + dy); }
     double spriteGetPositionX() const { return m_positionX; }
     double spriteGetPositionY() const { return m_positionY; }
+    // Places the node again for the current stage height (after a resize).
+    void updateNodePosition();
 
-    // Degrees, kept in [0, 360); 0 shows the costume as drawn.
-    void spriteSetRotation(double degrees);
-    void spriteSetRotation2(double degrees) { spriteSetRotation(degrees); }
+    // --- rotation ---------------------------------------------------------
+    void spriteSetRotation(double degrees);      // the body turns too
+    void spriteSetRotation2(double degrees);     // the body is left alone
     void spriteRotate(double delta) { spriteSetRotation(m_rotation + delta); }
     double spriteGetRotation() const { return m_rotation; }
+    // The blocks' direction: rotation + 90 in (−180, 180].
+    double spriteGetDirection() const { return display::rotationToDirection(m_rotation); }
     // 0 all around, 1 left-right, other values don't rotate.
-    void spriteSetRotateLock(int style) { m_rotateLock = style; }
+    void spriteSetRotateLock(int style);
     int spriteGetRotateLock() const { return m_rotateLock; }
 
-    void spriteSetScale(double scale) { m_scale = scale; }
-    void spriteChangeScale(double factor) { m_scale *= factor; }
+    // --- size, visibility -----------------------------------------------
+    void spriteSetScale(double scale);
+    void spriteChangeScale(double factor) { spriteSetScale(m_scale * factor); }
     double spriteGetScale() const { return m_scale; }
+    void spriteShow() { setVisible(true); }
+    void spriteHide() { setVisible(false); }
+    bool spriteIsVisible() const { return isVisible(); }
 
-    void spriteShow() { m_visible = true; }
-    void spriteHide() { m_visible = false; }
-    bool spriteIsVisible() const { return m_visible; }
-
-    // Kept as the z-index, so any 32-bit index of a project file is kept.
-    void spriteSetZIndex(int z) { m_zIndex = z; }
-    int spriteGetZIndex() const { return m_zIndex; }
-    long long getZOrder() const { return static_cast<long long>(m_zIndex) - Z_ORDER_BASE; }
-
-    // Shows a costume: its centre and image size become the object's.
+    // --- costume ----------------------------------------------------------
+    // Shows a costume's picture with its rotation centre; a costume without
+    // a picture changes nothing.
     void spriteSetSpriteImg(Costume* costume);
     bool spriteIsImage() const { return !m_skeletonShown; }
     double spriteGetCx() const { return m_cx; }
@@ -81,28 +104,69 @@ public:
     double spriteGetWidth() const { return m_width; }
     double spriteGetHeight() const { return m_height; }
 
+    // --- text label -------------------------------------------------------
+    // The label node made for a non-empty text (the caller sets its font,
+    // size and colour), else none.
+    engine::Label* spriteSetLabel(const std::string& text);
     const std::string& spriteGetLabel() const { return m_label; }
-    void spriteSetLabel(const std::string& text) { m_label = text; }
+    engine::Label* getLabelNode() const { return m_labelNode; }
 
-    // 0 (transparent) to 255 (opaque).
-    void setOpacity(int opacity) { m_opacity = opacity; }
-    int getOpacity() const { return m_opacity; }
+    // --- layers (among all the runtime's actors) ------------------------
+    // Kept as the z-index, so any 32-bit index of a project file is kept;
+    // the node's z-order follows, clamped to the node's range.
+    void spriteSetZIndex(int z);
+    int spriteGetZIndex() const { return m_zIndex; }
+    long long getLayerOrder() const { return static_cast<long long>(m_zIndex) - Z_ORDER_BASE; }
+    void spriteMoveToTop();
+    void spriteMoveToBottom();
+    void spriteMoveBack(int n);
+    void spriteMoveFront(int n);
 
-    // A skeleton character dressed with a sub-part → skin dictionary. The
-    // skeletal node joins with the stage display; here the skins are kept.
-    void loadSkeleton(const std::string& type, engine::Dictionary* subParts) {
-        m_skeletonType = type;
-        m_skeletonImages = subParts;
-    }
-    engine::Dictionary* getSkeletonImages() const { return m_skeletonImages; }
+    // --- bounds and pixels --------------------------------------------
+    display::Box spriteGetBounds() const;
+    display::Box spriteGetClippedBounds() const;
+    bool spriteWithinBounds(double x, double y) const;
+    // The actor's own pixels inside its clipped bounds as R, G, B, A bytes
+    // (premultiplied), top row first; none when the box is empty. Cached
+    // until the picture changes (costume, scale, rotation, style, text, effect).
+    const uint8_t* getBuffer();
+    int getBufferSize() const { return m_bufferWidth * m_bufferHeight; }
+    int getBufferWidth() const { return m_bufferWidth; }
+    int getBufferHeight() const { return m_bufferHeight; }
+    void setDirty();
 
+    // Opacity changes the pixels too.
+    void setOpacity(uint8_t opacity) override;
+
+    // --- drawing ------------------------------------------------------
+    // Draws the picture, then lets the actor's draw scripts run.
+    void draw() override;
+
+    // --- plain accessors ----------------------------------------------
+    double getDrawWidth() const { return m_drawWidth; }
+    void setDrawWidth(double w) { m_drawWidth = w; }
+    double getDrawHeight() const { return m_drawHeight; }
+    void setDrawHeight(double h) { m_drawHeight = h; }
     const std::string& getGeometry() const { return m_physics.geometry; }
     void setGeometry(const std::string& geometry) { m_physics.geometry = geometry; }
     const PhysicsProperties& getPhysicsProperties() const { return m_physics; }
     void setPhysicsProperties(const PhysicsProperties& properties) { m_physics = properties; }
+    b2Body* getPhysicsBody() const { return m_physicsBody; }
+    void setPhysicsBody(b2Body* body) { m_physicsBody = body; }
+    SpriteObjBodyUserData* getSpriteObjUserData() { return &m_userData; }
+
+    // --- skeleton character ---------------------------------------------
+    // The skins are kept; the skeletal node joins with the engine's.
+    void loadSkeleton(const std::string& type, engine::Dictionary* subParts);
+    engine::Dictionary* getSkeletonImages() const { return m_skeletonImages; }
+    const std::string& getSkeletonType() const { return m_skeletonType; }
 
 private:
-    Sprite* m_sprite = nullptr;  // not owned: the sprite owns this object
+    double stageHeight() const;
+    void applyRotationView();
+    display::ActorGeometry geometry() const;
+
+    runtime::Sprite* m_sprite = nullptr;  // not owned: the sprite owns this object
     int m_rotateLock = 0;
     double m_positionX = 0;
     double m_positionY = 0;
@@ -113,14 +177,21 @@ private:
     double m_scale = 0;
     double m_rotation = 0;
     std::string m_label;
+    engine::Label* m_labelNode = nullptr;  // retained, a child
+    double m_drawWidth = 0;
+    double m_drawHeight = 0;
     bool m_skeletonShown = false;
-    bool m_visible = true;
-    int m_zIndex = 0;
-    int m_opacity = 255;
+    PhysicsProperties m_physics;
+    b2Body* m_physicsBody = nullptr;
+    std::string m_name;
+    std::vector<uint8_t> m_buffer;
+    int m_bufferWidth = 0;
+    int m_bufferHeight = 0;
+    bool m_hasBuffer = false;
     std::string m_skeletonType;
     engine::RefPtr<engine::Dictionary> m_skeletonImages;
-    PhysicsProperties m_physics;
-    std::string m_name;
+    SpriteObjBodyUserData m_userData;
+    int m_zIndex = 0;
 };
 
 }  // namespace runtime

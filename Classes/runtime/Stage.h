@@ -1,51 +1,97 @@
 #pragma once
-// The stage: the node that holds the actors' display objects, the watchers
-// and the backgrounds, and the keeper of the stage's geometry from the
-// project file (the canvas size it was made for and the size it has now,
-// the tile map, the initial gravity). This is the model the runtime and the
-// project file need; drawing and fitting into the viewport join it with the
-// stage display.
+// The stage: the node tree a running project is drawn in, and the keeper of
+// the stage's geometry (the canvas size the project was made for, the size
+// it has now, how it is fitted into the viewport), the background picture or
+// colour, the watchers, and the shared off-screen buffer for pixel tests. Its
+// per-frame update drives the interpreter.
+//
+// Node tree: the stage (a colour layer of the viewport's size) holds the
+// root, a sprite showing the design background, centred in the viewport and
+// scaled so that the whole canvas fits (letter-boxed). The root's children,
+// in canvas space (y up): the background layer (z 1), the tile layer (z 2),
+// the pen surface's slot (z 3) and the actors layer (z 4).
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Array.h"
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
+#include "engine/Scene.h"
+
+namespace engine {
+class RenderTexture;
+class Sprite;
+}  // namespace engine
 
 namespace runtime {
 
+class ActorsLayer;
 class Costume;
 class Sprite;
 class TileLayer;
 class Watcher;
 
-class Stage : public engine::Ref {
+class Stage : public engine::LayerColor {
 public:
-    // The viewport of a headless player (a window of 1024 x 768).
+    // The viewport when there is no window yet (a player window of 1024 x 768).
     static constexpr double DEFAULT_VIEWPORT_WIDTH = 1024;
     static constexpr double DEFAULT_VIEWPORT_HEIGHT = 768;
+    static const char* const DESIGN_BACKGROUND;      // "common/defaultbg.jpg"
+    static const char* const SCREENSHOT_BACKGROUND;  // "common/screenshotbg.jpg"
+    static const char* const BLANK_IMAGE;            // "blank.png"
+    enum { Z_BACKGROUND = 1, Z_TILES = 2, Z_PEN = 3, Z_ACTORS = 4 };
 
     static Stage* create() { return engine::make<Stage>(); }
     Stage();
-    bool init();
+    bool init() override;
     ~Stage() override;
 
-    void addWatcher(Watcher* watcher);
-    void removeWatcher(Watcher* watcher);
-    engine::Array* getWatchers() const { return m_watchers; }
+    // The per-frame hook: runs the interpreter's frame (Runtime::runner).
+    void update(float dt) override;
+    // Stops the per-frame update (the runtime replaces its stage).
+    void stopUpdates();
+    // Draws the stage clipped to the root's on-screen rectangle.
+    void visit() override;
 
-    // Stops the stage's per-frame update (the runtime replaces its stage).
-    void stopUpdates() {}
+    // Puts the runtime's current stage into `parent` in place of any other
+    // stage there (after a reset or a level change made a new one).
+    static Stage* showIn(engine::Node* parent);
 
-    // The size the stage has now; block coordinates are centred on it.
-    void setCanvasSize(double width, double height);
+    // --- layers ---------------------------------------------------------
+    engine::Sprite* getRoot() const { return m_root; }
+    ActorsLayer* getActorsLayer() const { return m_actorsLayer; }
+    TileLayer* getTileLayer() const { return m_tileLayer; }
+    engine::Sprite* getBackgroundLayer() const { return m_backgroundLayer; }
+    // The pen surface's node; none until the pen joins.
+    engine::Node* getDrawContextNode() const { return m_penNode; }
+    // Sets the pen surface's node (the stage shows it at z 3).
+    void setDrawContextNode(engine::Node* node);
+
+    // --- geometry (see DisplayMath for the rules) ------------------------
+    void setCanvasSize(const engine::Size& size);
+    void setCanvasSize(double width, double height) { setCanvasSize(engine::Size(float(width), float(height))); }
+    engine::Size getCanvasSize() const { return engine::Size(float(m_canvasWidth), float(m_canvasHeight)); }
     double getWidth() const { return m_canvasWidth; }
     double getHeight() const { return m_canvasHeight; }
-    void setViewportSize(double width, double height);
+    void setViewportSize(const engine::Size& size);
+    void setViewportSize(double width, double height) { setViewportSize(engine::Size(float(width), float(height))); }
+    engine::Size getViewportSize() const { return engine::Size(float(m_viewportWidth), float(m_viewportHeight)); }
     double getViewportWidth() const { return m_viewportWidth; }
     double getViewportHeight() const { return m_viewportHeight; }
+    engine::Vec2 getCanvasPosition() const;
+    double getCanvasScale() const;
+    // Stage point (y down) ↔ window point (y up).
+    engine::Vec2 stageToWindow(const engine::Vec2& point) const;
+    engine::Vec2 windowToStage(const engine::Vec2& point) const;
 
-    // Values from the project file.
-    void setInitialCanvasSize(double width, double height);
+    // --- values from the project file -----------------------------------
+    void setInitialCanvasSize(const engine::Size& size);
+    void setInitialCanvasSize(double width, double height) {
+        setInitialCanvasSize(engine::Size(float(width), float(height)));
+    }
+    engine::Size getInitialCanvasSize() const { return engine::Size(float(m_initialWidth), float(m_initialHeight)); }
     double getInitialCanvasWidth() const { return m_initialWidth; }
     double getInitialCanvasHeight() const { return m_initialHeight; }
     void setExpandCanvas(bool expand) { m_expandCanvas = expand; }
@@ -56,15 +102,49 @@ public:
     double getInitialGravityX() const { return m_initialGravityX; }
     double getInitialGravityY() const { return m_initialGravityY; }
 
-    TileLayer* getTileLayer() const { return m_tileLayer; }
-
-    // Actors on the stage, and the background costume shown (none: blank).
-    void stageAdd(Sprite* sprite);
-    void stageRemove(Sprite* sprite);
+    // --- background -----------------------------------------------------
+    // A costume's picture at its natural size, top-left at the canvas's
+    // top-left (scaled to the canvas height and centred when the canvas is
+    // expanded); none shows nothing. A costume without a picture changes nothing.
     void stageSetBackground(Costume* costume);
     Costume* getBackgroundCostume() const { return m_backgroundCostume; }
+    // No background, no actors.
+    void stageReset();
+    // The whole design background in one colour (alpha forced opaque).
+    void stageSetBackgroundColor(const std::string& text);
+    void stageSetBackgroundOffset(const engine::Vec2& point);
+    engine::Vec2 stageGetBackgroundPosition() const;
+    void useDesignBackground(bool on);
+
+    // --- actors and watchers --------------------------------------------
+    // Adds or removes an actor's display object to or from the actors layer.
+    void stageAdd(Sprite* sprite);
+    void stageRemove(Sprite* sprite);
+    void stageRemoveAll();
+    void addWatcher(Watcher* watcher);
+    void removeWatcher(Watcher* watcher);
+    void stageAdd(Watcher* watcher) { addWatcher(watcher); }
+    void stageRemove(Watcher* watcher) { removeWatcher(watcher); }
+    engine::Array* getWatchers() const { return m_watchers; }
+    engine::Vec2 stageGetAccelPos() const;
+    engine::Vec2 stageGetMousePos() const;
+    bool stageIsMouseDown() const;
+
+    // --- pixels -----------------------------------------------------------
+    // The shared render target of canvas size, made on first use.
+    engine::RenderTexture* getRenderBuffer();
+    // The stage's pixels (background, pen and actors, the actor itself left
+    // out) under an actor's clipped bounds, or the whole canvas for none; R,
+    // G, B, A bytes (premultiplied), top row first; empty for an empty box.
+    std::vector<uint8_t> getBuffer(Sprite* sprite, int* width = nullptr, int* height = nullptr);
+    // A canvas-size picture of the stage on white, at scale 1, for the
+    // caller to save (autoreleased).
+    engine::RenderTexture* saveScreenshot();
 
 private:
+    void placeBackground();
+    void fitRoot();
+
     engine::RefPtr<engine::Array> m_watchers;
     double m_viewportWidth = DEFAULT_VIEWPORT_WIDTH;
     double m_viewportHeight = DEFAULT_VIEWPORT_HEIGHT;
@@ -77,8 +157,14 @@ private:
     // Stage y points down, so 10 pulls down.
     double m_initialGravityX = 0;
     double m_initialGravityY = 10;
-    TileLayer* m_tileLayer = nullptr;  // owned
+    engine::Sprite* m_root = nullptr;             // children of the stage and the root
+    engine::Sprite* m_backgroundLayer = nullptr;
+    TileLayer* m_tileLayer = nullptr;
+    engine::Node* m_penNode = nullptr;
+    ActorsLayer* m_actorsLayer = nullptr;
     engine::RefPtr<Costume> m_backgroundCostume;
+    bool m_hasBackgroundPicture = false;
+    bool m_updating = false;
 };
 
 }  // namespace runtime
