@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "runtime/MediaFiles.h"
 #include "runtime/Runtime.h"
 
 namespace runtime {
@@ -108,13 +109,11 @@ engine::Texture* Costume::getTexture() const {
     engine::TextureCache& cache = engine::TextureCache::instance();
     if (engine::Texture* cached = cache.textureForKey(m_url)) return cached;
     auto& files = engine::FileUtils::instance();
+    QuietFileLookup quiet;
+    releaseCachedTexturesAtExit();
     std::string bytes;
     std::string path = findAssetPath(m_url, true);
-    bool notify = files.isPopupNotify();
-    files.setPopupNotify(false);
-    bool read = !m_url.empty() && files.getFileData(path, bytes) && !bytes.empty();
-    files.setPopupNotify(notify);
-    if (read) {
+    if (!m_url.empty() && files.getFileData(path, bytes) && !bytes.empty()) {
         if (engine::Texture* texture = cache.addImageData(m_url, bytes)) return texture;
     }
     engine::log("costume picture not readable, showing %s: %s", FALLBACK_IMAGE, path.c_str());
@@ -139,12 +138,8 @@ bool Costume::getImageSize(int& width, int& height) const {
 }
 
 bool Costume::readImageSize(const std::string& path, int& width, int& height) {
-    // Probing for a picture: a missing one is no news worth a log line.
-    auto& files = engine::FileUtils::instance();
-    bool notify = files.isPopupNotify();
-    files.setPopupNotify(false);
-    std::string full = files.fullPathForFilename(path);
-    files.setPopupNotify(notify);
+    QuietFileLookup quiet;
+    std::string full = engine::FileUtils::instance().fullPathForFilename(path);
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;
     // Enough for a PNG header and the segments a JPEG usually has before its frame.

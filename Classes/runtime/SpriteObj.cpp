@@ -8,6 +8,7 @@
 #include "engine/Texture.h"
 #include "runtime/Costume.h"
 #include "runtime/DisplayPhysics.h"
+#include "runtime/MediaFiles.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "runtime/Stage.h"
@@ -65,7 +66,12 @@ SpriteObj* SpriteObj::createFromFile(runtime::Sprite* sprite, const std::string&
 }
 
 bool SpriteObj::init(runtime::Sprite* sprite, const std::string& file) {
-    engine::Texture* texture = engine::TextureCache::instance().addImage(file);
+    engine::Texture* texture = nullptr;
+    {
+        QuietFileLookup quiet;
+    releaseCachedTexturesAtExit();
+        texture = engine::TextureCache::instance().addImage(file);
+    }
     if (!(texture ? engine::Sprite::init(texture) : engine::Sprite::init())) return false;
     m_sprite = sprite;
     m_userData.obj = this;

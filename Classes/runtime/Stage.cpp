@@ -12,6 +12,7 @@
 #include "runtime/Costume.h"
 #include "runtime/DisplayMath.h"
 #include "runtime/DisplayPhysics.h"
+#include "runtime/MediaFiles.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "runtime/SpriteObj.h"
@@ -37,12 +38,24 @@ void releaseRenderBuffer() {
 // Shows a picture file on a sprite at the picture's size; false when it
 // cannot be read.
 bool showPicture(engine::Sprite* sprite, const char* file) {
+    QuietFileLookup quiet;
+    releaseCachedTexturesAtExit();
     engine::Texture* texture = engine::TextureCache::instance().addImage(file);
     if (!texture) return false;
     sprite->setTexture(texture);
     sprite->setTextureRect(engine::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
     return true;
 }
+
+// The engine's caches go with every reset of the runtime.
+class StageHooks : public RuntimeHooks {
+public:
+    void clearTextureCaches() override {
+        engine::TextureCache::instance().removeAllTextures();
+        engine::SpriteFrameCache::instance().removeSpriteFrames();
+    }
+};
+StageHooks s_hooks;
 
 }  // namespace
 
@@ -53,6 +66,7 @@ Stage::~Stage() = default;
 bool Stage::init() {
     if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, 0))) return false;
     m_watchers = engine::Array::create();
+    if (Runtime::hasSharedInstance()) Runtime::sharedInstance()->addHooks(&s_hooks);
     engine::Size window = engine::Director::instance().getWinSize();
     if (window.width > 0 && window.height > 0) {
         m_viewportWidth = window.width;
@@ -201,6 +215,8 @@ void Stage::setInitialGravity(double x, double y) {
 
 void Stage::stageSetBackground(Costume* costume) {
     if (costume) {
+        // Kept even without a picture: it is the background asked for.
+        m_backgroundCostume = costume;
         engine::Texture* texture = costume->getTexture();
         if (!texture) return;
         float pw = float(texture->getPixelsWide());
