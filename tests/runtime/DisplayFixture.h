@@ -59,6 +59,7 @@ protected:
         mkdir((dir + "commit").c_str(), 0755);
         rt = runtime::Runtime::sharedInstance();
         rt->init(dir.c_str());
+        stage()->setInitialCanvasSize(480, 360);
         stage()->setCanvasSize(480, 360);
     }
 
