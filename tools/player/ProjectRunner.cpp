@@ -1,5 +1,7 @@
 #include "ProjectRunner.h"
 
+#include "DisplayRun.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -138,8 +140,15 @@ bool loadProjectFolder(const std::string& dir, std::string& error) {
     }
     // As the player host does: a fresh runtime for the folder, its media
     // among the search paths, then its document.
-    rt->init(joinPath(dir, "").c_str());
-    assetsSearchPath() = joinPath(dir, "assets");
+    // Media are found through the engine's look-up, which reads relative
+    // names against its search paths: the folder must be absolute.
+    std::string folder = dir;
+    if (char* real = realpath(dir.c_str(), nullptr)) {
+        folder = real;
+        std::free(real);
+    }
+    rt->init(joinPath(folder, "").c_str());
+    assetsSearchPath() = joinPath(folder, "assets");
     files.addSearchPath(assetsSearchPath());
 
     std::string indexPath = joinPath(dir, runtime::Serialize::INDEX_FILE);
@@ -186,7 +195,12 @@ RunReport runLoadedProject(const RunOptions& options, std::ostream& out) {
     int64_t limit = options.untilIdle ? options.maxFrames : options.frames;
     while (report.frames < limit) {
         if (options.untilIdle && !rt->isRunning()) break;
-        stepFrame();
+        DisplayRun* display = DisplayRun::current();
+        if (display && display->drawsFrames()) {
+            if (!display->step(report.frames + 1, report.displayError)) break;
+        } else {
+            stepFrame();
+        }
         ++report.frames;
     }
     report.idle = !rt->isRunning();
@@ -249,6 +263,8 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     // Headless runs step a virtual clock, so they repeat exactly.
     if (!engine::Clock::instance().isVirtual()) engine::Clock::instance().useVirtualTime();
+    // The window comes first: the stage takes its size as it is made.
+    DisplayRun display(options.display);
     if (!loadProjectFolder(options.projectDir, error)) {
         err << "quibly-player run: " << error << '\n';
         return 2;
@@ -259,6 +275,10 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             err << "quibly-player run: " << error << '\n';
             return 1;
         }
+    }
+    if (!report.displayError.empty() || !display.finish(report.displayError)) {
+        err << "quibly-player run: " << report.displayError << '\n';
+        return 1;
     }
     return 0;
 }

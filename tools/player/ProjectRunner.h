@@ -17,6 +17,7 @@ struct RunReport {
     double elapsedMs = 0;  // wall clock, from play to the end of the last frame
     bool idle = false;
     std::vector<std::string> printed;
+    std::string displayError;  // a screenshot that could not be written
 };
 
 // Loads DIR/index.json into the runtime (deciphering it when needed), with

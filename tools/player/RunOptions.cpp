@@ -20,7 +20,7 @@ bool parseInteger(const std::string& text, int64_t minimum, int64_t maximum, int
 
 }  // namespace
 
-const char* runUsage() {
+static const char* runUsageText() {
     return "Usage: quibly-player run PROJECT_DIR [OPTIONS]\n"
            "\n"
            "Loads PROJECT_DIR/index.json as the player does (deciphering it when needed),\n"
@@ -46,6 +46,16 @@ const char* runUsage() {
            "cannot be loaded (missing folder, index.json missing, empty, not JSON or not a\n"
            "project), with a one-line message on standard error; 1 when the state file\n"
            "cannot be written.\n";
+}
+
+const char* runUsage() {
+    // The display options come from their own file; joined once.
+    static const std::string text = [] {
+        std::string usage = runUsageText();
+        std::size_t at = usage.find("  --help");
+        return usage.insert(at == std::string::npos ? usage.size() : at, displayUsage());
+    }();
+    return text.c_str();
 }
 
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
@@ -100,6 +110,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
             }
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (int taken = parseDisplayOption(args, i, options.display, error)) {
+            if (taken < 0) return false;
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg + " (see quibly-player run --help)";
             return false;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "DisplayRun.h"
+
 namespace player {
 
 struct RunOptions {
@@ -20,6 +22,7 @@ struct RunOptions {
     std::string stateFile;    // empty: no state file
     bool quiet = false;
     bool help = false;
+    DisplayOptions display;   // --window, --screenshot, --screenshot-every
 };
 
 // Parses the arguments after "run". False with a one-line reason in `error`
