@@ -119,6 +119,8 @@ DisplayRun::DisplayRun(const DisplayOptions& options) : m_options(options) {
 
 DisplayRun::~DisplayRun() {
     if (s_current == this) s_current = nullptr;
+    // The run's scene goes with it (and painting is on again).
+    engine::Director::instance().reset();
     if (m_scene) m_scene->release();
 }
 
