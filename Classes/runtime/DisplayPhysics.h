@@ -43,6 +43,26 @@ public:
     virtual void createTileBody(TileLayer* layer, const std::string& setName, double x, double y, double half) {
         (void)layer; (void)setName; (void)x; (void)y; (void)half;
     }
+    // The bodies of one tile set: whether the first is active, and the
+    // first fixture's material (the defaults when the set has no body).
+    enum TileValue { TILE_DENSITY, TILE_FRICTION, TILE_RESTITUTION };
+    static double defaultTileValue(TileValue which) {
+        return which == TILE_DENSITY ? 1.0 : which == TILE_FRICTION ? 0.5 : 0.2;
+    }
+    virtual bool isTileSetActive(TileLayer* layer, const std::string& setName) {
+        (void)layer; (void)setName;
+        return false;
+    }
+    virtual void setTileSetActive(TileLayer* layer, const std::string& setName, bool on) {
+        (void)layer; (void)setName; (void)on;
+    }
+    virtual double getTileSetValue(TileLayer* layer, const std::string& setName, TileValue which) {
+        (void)layer; (void)setName;
+        return defaultTileValue(which);
+    }
+    virtual void setTileSetValue(TileLayer* layer, const std::string& setName, TileValue which, double value) {
+        (void)layer; (void)setName; (void)which; (void)value;
+    }
 };
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
@@ -291,6 +292,15 @@ void Stage::addWatcher(Watcher* watcher) {
 }
 
 void Stage::removeWatcher(Watcher* watcher) { m_watchers->removeObject(watcher); }
+
+double Stage::getDockedBubbleHeight() const {
+    Sprite* background = Runtime::hasSharedInstance() ? Runtime::sharedInstance()->getBackground() : nullptr;
+    if (!background || background->getText().empty()) return 0;
+    const Bubble& bubble = background->getBubble();
+    engine::Label* label = engine::Label::create(background->getText(), bubble.fontName, bubble.fontSize,
+                                                 float(m_canvasWidth), engine::TextAlignment::CENTER);
+    return label ? label->getContentSize().height + 20 : 20;
+}
 
 engine::Vec2 Stage::stageGetAccelPos() const { return m_actorsLayer->getAccelPos(); }
 

@@ -126,6 +126,10 @@ public:
     void stageAdd(Watcher* watcher) { addWatcher(watcher); }
     void stageRemove(Watcher* watcher) { removeWatcher(watcher); }
     engine::Array* getWatchers() const { return m_watchers; }
+    // Height of the stage's own message bubble: 0 without text, else the
+    // background actor's text laid out at the stage's width in its bubble's
+    // font and size, plus 20.
+    double getDockedBubbleHeight() const;
     engine::Vec2 stageGetAccelPos() const;
     engine::Vec2 stageGetMousePos() const;
     bool stageIsMouseDown() const;

@@ -29,6 +29,15 @@ bool isActor(Sprite* sprite) {
     return false;
 }
 
+// "castle tiles" names the set "castle".
+std::string setNameOf(const std::string& name) {
+    static const std::string SUFFIX = " tiles";
+    if (name.size() >= SUFFIX.size() && name.compare(name.size() - SUFFIX.size(), SUFFIX.size(), SUFFIX) == 0) {
+        return name.substr(0, name.size() - SUFFIX.size());
+    }
+    return name;
+}
+
 }  // namespace
 
 const TileSetBodyUserData* TileLayer::getTileSetBodyUserData(int set) {
@@ -210,6 +219,38 @@ void TileLayer::applyCamera() {
         if (place.moveBackgroundY) at.y = float(place.background.y);
         background->setPosition(at);
     }
+}
+
+bool TileLayer::isActive(const std::string& setName) {
+    return DisplayPhysics::get().isTileSetActive(this, setNameOf(setName));
+}
+
+void TileLayer::setActive(const std::string& setName, bool on) {
+    DisplayPhysics::get().setTileSetActive(this, setNameOf(setName), on);
+}
+
+double TileLayer::getDensity(const std::string& setName) {
+    return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_DENSITY);
+}
+
+void TileLayer::setDensity(const std::string& setName, double value) {
+    DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_DENSITY, value);
+}
+
+double TileLayer::getFriction(const std::string& setName) {
+    return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_FRICTION);
+}
+
+void TileLayer::setFriction(const std::string& setName, double value) {
+    DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_FRICTION, value);
+}
+
+double TileLayer::getRestitution(const std::string& setName) {
+    return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_RESTITUTION);
+}
+
+void TileLayer::setRestitution(const std::string& setName, double value) {
+    DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_RESTITUTION, value);
 }
 
 void TileLayer::visit() {

@@ -86,6 +86,16 @@ public:
     static const std::vector<std::string>& getTileSetInternalNames() { return tiles::setNames(); }
     static const TileSetBodyUserData* getTileSetBodyUserData(int set);
 
+    // The physics of all bodies of one set; the name may end in " tiles".
+    bool isActive(const std::string& setName);
+    void setActive(const std::string& setName, bool on);
+    double getDensity(const std::string& setName);
+    void setDensity(const std::string& setName, double value);
+    double getFriction(const std::string& setName);
+    void setFriction(const std::string& setName, double value);
+    double getRestitution(const std::string& setName);
+    void setRestitution(const std::string& setName, double value);
+
     void visit() override;
 
 private:

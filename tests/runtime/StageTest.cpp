@@ -8,6 +8,7 @@
 #include "runtime/Serialize.h"
 #include "runtime/TileLayer.h"
 #include "runtime/BlockValue.h"
+#include "runtime/DisplayPhysics.h"
 #include "runtime/ProjectFixtures.h"
 
 using namespace display_test;
@@ -260,4 +261,63 @@ TEST_F(DisplayTest, LevelSwitchKeepsGlobalsAndBuildsANewStage) {
     };
     EXPECT_EQ(variable("coins"), 0);
     EXPECT_EQ(variable("gems"), 9);
+}
+
+namespace {
+
+// Records what the display asks of the physics world.
+struct RecordingPhysics : runtime::DisplayPhysics {
+    std::vector<std::string> calls;
+    void bodyMoved(SpriteObj*, double x, double y) override { calls.push_back("moved " + num(x) + " " + num(y)); }
+    void bodyTurned(SpriteObj*, double r) override { calls.push_back("turned " + num(r)); }
+    void bodyRebuild(SpriteObj*) override { calls.push_back("rebuild"); }
+    void bodySetFixedRotation(SpriteObj*, bool fixed) override { calls.push_back(fixed ? "fixed" : "free"); }
+    void destroyTileBodies(TileLayer*) override { calls.push_back("destroy tiles"); }
+    void createTileBody(TileLayer*, const std::string& set, double x, double y, double half) override {
+        calls.push_back("tile " + set + " " + num(x) + " " + num(y) + " " + num(half));
+    }
+    double getTileSetValue(TileLayer*, const std::string& set, TileValue which) override {
+        calls.push_back("value " + set);
+        return defaultTileValue(which);
+    }
+    static std::string num(double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return buf;
+    }
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, BodiesFollowTheActorsAndTheTiles) {
+    RecordingPhysics physics;
+    runtime::DisplayPhysics::set(&physics);
+    writeSolid("box.png", 10, 10, rgba(255, 0, 0));
+    writeSolid("wide.png", 30, 10, rgba(255, 0, 0));
+    SpriteObj* obj = actor("Box", "box.png")->getSpriteObj();
+    obj->spriteSetPosition(1, 2);  // no body yet: nothing to move
+    int body = 0;
+    obj->setPhysicsBody(reinterpret_cast<b2Body*>(&body));
+    obj->spriteSetPosition(30, 60);
+    obj->spriteSetPosition2(5, 5);  // the physics step's own write-back
+    obj->spriteSetRotation(-30);
+    obj->spriteSetRotation2(10);
+    obj->spriteSetRotateLock(1);
+    obj->spriteSetScale(2);
+    obj->spriteSetSpriteImg(Costume::create("same size", "box.png"));
+    obj->spriteSetSpriteImg(Costume::create("wide", "wide.png"));
+    EXPECT_EQ(physics.calls,
+              (std::vector<std::string>{"moved 30 60", "turned 330", "fixed", "rebuild", "rebuild"}));
+    obj->setPhysicsBody(nullptr);
+
+    // One static box per tile, in world units, offset by the canvas growth.
+    physics.calls.clear();
+    stage()->setInitialCanvasSize(400, 360);
+    stage()->getTileLayer()->loadMap({{0, 33}, {65, 0}});
+    EXPECT_EQ(physics.calls, (std::vector<std::string>{"destroy tiles", "tile castle 5.33333 1.33333 1.33333",
+                                                       "tile ruins 2.66667 4 1.33333"}));
+    physics.calls.clear();
+    EXPECT_DOUBLE_EQ(stage()->getTileLayer()->getFriction("ruins tiles"), 0.5);
+    EXPECT_EQ(physics.calls, (std::vector<std::string>{"value ruins"}));
+    runtime::DisplayPhysics::set(nullptr);
 }
