@@ -93,7 +93,7 @@ TEST(SerializeRead, EveryKeyOfTheProjectFile) {
     TileLayer* tiles = stage->getTileLayer();
     EXPECT_EQ(tiles->getNumRows(), 2);
     EXPECT_EQ(tiles->getNumCols(), 3);
-    EXPECT_EQ(tiles->getMap()[0][2], 65);
+    EXPECT_EQ(tiles->getMap()[0][2], 79);  // ruins, its piece chosen by the auto-tiling (alone: 15)
     EXPECT_TRUE(tiles->isTilesEnabled());
     EXPECT_TRUE(tiles->getScrollBgOffset());
 
@@ -504,7 +504,7 @@ TEST(SerializeWrite, WrittenRecords) {
              R"("metadata":{"difficulty":"easy","derivedFrom":"abc123","publishedUsing":"editor 5","tags":["maths","games"]})",
              R"("libs":["helpers"])",
              R"("levels":[{"name":"Opening","screenshotid":"s-1"},{"name":"untitled","screenshotid":"s-2"}],"currentLevel":0)",
-             R"("tiles":[[33,0,65],[0,34,0]],"scrollBgOffset":true,"tilesEnabled":true)",
+             R"("tiles":[[47,0,79],[0,47,0]],"scrollBgOffset":true,"tilesEnabled":true)",
              R"("physics":{"gravity":{"x":1.5,"y":0.0}})",
              R"("func":"registerFunction","name":"purr","label":"purr {param:times}","hasFlap":false)",
              R"("func":"blockControlCall","name":"purr","label":"purr {string:times}")",
