@@ -114,7 +114,6 @@ DisplayRun::DisplayRun(const DisplayOptions& options) : m_options(options) {
     engine::Director& director = engine::Director::instance();
     director.setWindowSize(options.windowWidth, options.windowHeight);
     director.setDesignHeight(PLAY_DESIGN_HEIGHT);
-    director.setPaintingEnabled(options.drawsFrames());
 }
 
 DisplayRun::~DisplayRun() {
@@ -144,9 +143,14 @@ void DisplayRun::showStage() {
 
 bool DisplayRun::step(int64_t frame, std::string& error) {
     showStage();
-    engine::Director::instance().drawFrame(float(engine::Clock::FRAME_INTERVAL));
+    // Only frames that are saved are painted; the last one is painted again
+    // at the end.
+    bool saved = m_options.every > 0 && frame % m_options.every == 0;
+    engine::Director& director = engine::Director::instance();
+    director.setPaintingEnabled(saved);
+    director.drawFrame(float(engine::Clock::FRAME_INTERVAL));
     engine::Clock::instance().advanceFrame();
-    if (m_options.every <= 0 || frame % m_options.every != 0) return true;
+    if (!saved) return true;
     if (mkdir(m_options.everyDir.c_str(), 0755) != 0 && errno != EEXIST) {
         error = m_options.everyDir + ": cannot be made (" + std::strerror(errno) + ")";
         return false;
@@ -168,6 +172,7 @@ bool DisplayRun::finish(std::string& error) {
     // loaded project when no frame ran.
     engine::Director& director = engine::Director::instance();
     showStage();
+    director.setPaintingEnabled(true);
     director.pause();
     director.drawFrame(0);
     director.resume();

@@ -7,8 +7,8 @@
 //   --screenshot-every N DIR  every Nth frame into DIR/frame-NNNNNN.png
 //
 // With a screenshot option the frames run through the engine's director, so
-// the stage's own per-frame update drives the interpreter and every frame is
-// drawn; without one the plain loop runs and nothing is drawn.
+// the stage's own per-frame update drives the interpreter (frames that are
+// not saved are visited but not painted); without one the plain loop runs.
 
 #include <cstdint>
 #include <string>
