@@ -4,7 +4,10 @@
 #include <climits>
 
 #include "engine/Label.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
 #include "engine/RenderTexture.h"
+#include "engine/SkeletonNode.h"
 #include "engine/Texture.h"
 #include "runtime/Costume.h"
 #include "runtime/DisplayPhysics.h"
@@ -91,6 +94,7 @@ bool SpriteObj::init(runtime::Sprite* sprite, const std::string& file) {
 
 SpriteObj::~SpriteObj() {
     if (m_labelNode) m_labelNode->release();
+    if (m_skeletonNode) m_skeletonNode->release();
 }
 
 double SpriteObj::stageHeight() const {
@@ -117,6 +121,17 @@ void SpriteObj::applyRotationView() {
     display::RotationView view = display::rotationView(m_rotateLock, m_rotation);
     setRotation(view.nodeRotation);
     setFlipX(view.mirrored);
+    if (m_skeletonNode) {
+        m_skeletonNode->setFlipX(view.mirrored);
+        m_skeletonNode->advance(0);
+    }
+}
+
+void SpriteObj::applyAnchor() {
+    // The rotation centre, from the bottom-left corner in the node's y-up space.
+    if (m_width > 0 && m_height > 0) {
+        setAnchorPoint(engine::Vec2(float(m_cx / m_width), float((m_height - m_cy) / m_height)));
+    }
 }
 
 void SpriteObj::spriteSetRotation2(double degrees) {
@@ -150,18 +165,31 @@ void SpriteObj::spriteSetSpriteImg(Costume* costume) {
     if (!texture) return;
     setTexture(texture);
     setTextureRect(engine::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
-    m_skeletonShown = false;
-    double width = texture->getPixelsWide();
-    double height = texture->getPixelsHigh();
-    bool resized = width != m_width || height != m_height;
-    m_width = width;
-    m_height = height;
-    m_cx = costume->getCx();
-    m_cy = costume->getCy();
-    if (m_physicsBody && resized) DisplayPhysics::get().bodyRebuild(this);
-    if (m_width > 0 && m_height > 0) {
-        setAnchorPoint(engine::Vec2(float(m_cx / m_width), float((m_height - m_cy) / m_height)));
+    if (m_skeletonNode && costume->getUrl() == Costume::FALLBACK_IMAGE) {
+        // The skeleton actor's placeholder costume shows the skeleton.
+        m_skeletonShown = true;
+        engine::Size box = m_skeletonNode->getContentSize();
+        m_width = box.width;
+        m_height = box.height;
+        m_cx = m_width / 2;
+        m_cy = m_height / 2;
+        setContentSize(box);
+    } else {
+        m_skeletonShown = false;
+        double width = texture->getPixelsWide();
+        double height = texture->getPixelsHigh();
+        bool resized = width != m_width || height != m_height;
+        m_width = width;
+        m_height = height;
+        m_cx = costume->getCx();
+        m_cy = costume->getCy();
+        if (m_physicsBody && resized) DisplayPhysics::get().bodyRebuild(this);
     }
+    if (m_skeletonNode) {
+        m_skeletonNode->setVisible(m_skeletonShown);
+        m_skeletonNode->setPosition(float(m_width / 2), 0);
+    }
+    applyAnchor();
     spriteSetRotation2(m_rotation);
 }
 
@@ -268,6 +296,8 @@ const uint8_t* SpriteObj::getBuffer() {
 }
 
 void SpriteObj::draw() {
+    // The skeleton node is never scheduled: it moves on as it is drawn.
+    if (m_skeletonNode && m_skeletonShown) updateSkeleton();
     engine::Sprite::draw();
     if (m_sprite && Runtime::hasSharedInstance()) Runtime::sharedInstance()->redrawSprite(m_sprite);
 }
@@ -275,6 +305,52 @@ void SpriteObj::draw() {
 void SpriteObj::loadSkeleton(const std::string& type, engine::Dictionary* subParts) {
     m_skeletonType = type;
     m_skeletonImages = subParts;
+    bool mirrored = false;
+    if (m_skeletonNode) {
+        mirrored = m_skeletonNode->isFlipX();
+        m_skeletonNode->removeFromParent();
+        m_skeletonNode->release();
+        m_skeletonNode = nullptr;
+    }
+    engine::SkeletonNode* node = nullptr;
+    {
+        QuietFileLookup quiet;
+        node = engine::SkeletonNode::createWithFile("skel/rigs/" + type + ".json");
+    }
+    if (!node) {
+        engine::log("skeleton not found: %s", type.c_str());
+        m_skeletonShown = false;
+        return;
+    }
+    setDirty();
+    m_skeletonNode = node;
+    node->retain();
+    node->setPartMapping(type, subParts);
+    node->setToSetupPose();
+    node->setAnimation(0, "Idle", true);
+    m_lastSkeletonUpdate = engine::Clock::instance().nowMs();
+    node->setTimeScale(1);
+    node->setFlipX(mirrored);
+    node->advance(0);
+    node->setAnchorPoint(engine::Vec2(0.5f, 0));
+    addChild(node);
+    engine::Size box = node->getContentSize();
+    m_width = box.width;
+    m_height = box.height;
+    m_cx = m_width / 2;
+    m_cy = m_height / 2;
+    setContentSize(box);
+    node->setPosition(float(m_width / 2), 0);
+    m_skeletonShown = true;
+    applyAnchor();
+    spriteSetRotation2(m_rotation);
+}
+
+void SpriteObj::updateSkeleton() {
+    if (!m_skeletonNode) return;
+    double now = engine::Clock::instance().nowMs();
+    m_skeletonNode->advance(float((now - m_lastSkeletonUpdate) / 1000.0));
+    m_lastSkeletonUpdate = now;
 }
 
 }  // namespace runtime

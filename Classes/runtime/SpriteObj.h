@@ -22,7 +22,8 @@ class b2Body;
 
 namespace engine {
 class Label;
-}
+class SkeletonNode;
+}  // namespace engine
 
 namespace runtime {
 
@@ -156,14 +157,22 @@ public:
     SpriteObjBodyUserData* getSpriteObjUserData() { return &m_userData; }
 
     // --- skeleton character ---------------------------------------------
-    // The skins are kept; the skeletal node joins with the engine's.
+    // Shows the rig "skel/rigs/" + type + ".json" dressed with the sub-part →
+    // skin dictionary, idling, instead of the costume picture; the size and
+    // centre become the skeleton's box. A rig that cannot be read keeps the
+    // picture.
     void loadSkeleton(const std::string& type, engine::Dictionary* subParts);
+    // Moves the skeleton on by the time since its last update.
+    void updateSkeleton();
+    engine::SkeletonNode* getSkeleton() const { return m_skeletonNode; }
+    engine::SkeletonNode* getSkeletonObj() const { return m_skeletonNode; }
     engine::Dictionary* getSkeletonImages() const { return m_skeletonImages; }
     const std::string& getSkeletonType() const { return m_skeletonType; }
 
 private:
     double stageHeight() const;
     void applyRotationView();
+    void applyAnchor();
     display::ActorGeometry geometry() const;
 
     runtime::Sprite* m_sprite = nullptr;  // not owned: the sprite owns this object
@@ -190,6 +199,8 @@ private:
     bool m_hasBuffer = false;
     std::string m_skeletonType;
     engine::RefPtr<engine::Dictionary> m_skeletonImages;
+    engine::SkeletonNode* m_skeletonNode = nullptr;  // retained, a child
+    double m_lastSkeletonUpdate = 0;
     SpriteObjBodyUserData m_userData;
     int m_zIndex = 0;
 };

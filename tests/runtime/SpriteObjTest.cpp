@@ -7,6 +7,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Label.h"
+#include "engine/SkeletonNode.h"
 #include "runtime/Sound.h"
 
 using namespace display_test;
@@ -230,4 +231,45 @@ TEST_F(DisplayTest, SoundsResolveAndPlayThroughTheAudio) {
     EXPECT_EQ(audio->journal().back(), "stopMusic");
     audio->setEffectsVolume(1);
     audio->setMusicVolume(1);
+}
+
+TEST_F(DisplayTest, SkeletonShownInsteadOfThePicture) {
+    Sprite* hero = actor("Hero");
+    hero->addCostume(Costume::create("blank", "blank.png"));
+    hero->setCostume(0, true);
+    SpriteObj* obj = hero->getSpriteObj();
+    engine::Dictionary* skins = engine::Dictionary::create();
+    obj->loadSkeleton("Male", skins);
+    ASSERT_NE(obj->getSkeleton(), nullptr);
+    EXPECT_FALSE(obj->spriteIsImage());
+    engine::Size box = obj->getSkeleton()->getContentSize();
+    EXPECT_GT(box.width, 0);
+    EXPECT_DOUBLE_EQ(obj->spriteGetWidth(), box.width);
+    EXPECT_DOUBLE_EQ(obj->spriteGetCy(), box.height / 2);
+    EXPECT_EQ(obj->getSkeleton()->getCurrentAnimation(0), "Idle");
+
+    // Facing left with the left-right style mirrors the skeleton too.
+    obj->spriteSetRotateLock(1);
+    obj->spriteSetRotation(180);
+    EXPECT_TRUE(obj->getSkeleton()->isFlipX());
+
+    // It is drawn: some pixels of its box are not transparent.
+    obj->spriteSetPosition(240, 180);
+    const uint8_t* pixels = obj->getBuffer();
+    ASSERT_NE(pixels, nullptr);
+    int covered = 0;
+    for (int i = 0; i < obj->getBufferSize(); ++i) covered += pixels[i * 4 + 3] > 0;
+    EXPECT_GT(covered, obj->getBufferSize() / 20);
+
+    // A picture costume hides it again; an unknown rig keeps the picture.
+    writeSolid("box.png", 10, 10, rgba(255, 0, 0));
+    obj->spriteSetSpriteImg(Costume::create("box", "box.png"));
+    EXPECT_TRUE(obj->spriteIsImage());
+    EXPECT_FALSE(obj->getSkeleton()->isVisible());
+    SpriteObj* other = actor("Other", "box.png")->getSpriteObj();
+    engine::ScopedLogCapture capture;
+    other->loadSkeleton("NoSuchRig", skins);
+    EXPECT_EQ(other->getSkeleton(), nullptr);
+    EXPECT_TRUE(other->spriteIsImage());
+    EXPECT_DOUBLE_EQ(other->spriteGetWidth(), 10);
 }
