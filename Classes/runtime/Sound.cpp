@@ -43,6 +43,8 @@ bool Sound::isPlaying() const { return m_playId == AS_MUSIC && engine::Audio::ge
 
 void Sound::setVolume(float volume) {
     m_volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    // A muted player stays silent; the volume is kept for later.
+    if (Runtime::isMute()) return;
     if (m_playId == AS_MUSIC) engine::Audio::get().setMusicVolume(m_volume);
     else if (m_playId >= 0) engine::Audio::get().setEffectsVolume(m_volume);
 }
