@@ -45,7 +45,7 @@ static const char* runUsageText() {
            "Exit status: 0 after the run; 2 when the options are wrong or the project\n"
            "cannot be loaded (missing folder, index.json missing, empty, not JSON or not a\n"
            "project), with a one-line message on standard error; 1 when the state file\n"
-           "cannot be written.\n";
+           "or a screenshot cannot be written.\n";
 }
 
 const char* runUsage() {
