@@ -321,3 +321,32 @@ TEST_F(DisplayTest, BodiesFollowTheActorsAndTheTiles) {
     EXPECT_EQ(physics.calls, (std::vector<std::string>{"value ruins"}));
     runtime::DisplayPhysics::set(nullptr);
 }
+
+TEST_F(DisplayTest, DockedBubbleAndSwitchingTilesOn) {
+    EXPECT_DOUBLE_EQ(stage()->getDockedBubbleHeight(), 0);
+    rt->getBackground()->setText("Welcome to the hills");
+    double one = stage()->getDockedBubbleHeight();
+    EXPECT_GT(one, 20);
+    rt->getBackground()->setText(std::string(400, 'w').c_str());  // wraps at the stage's width
+    EXPECT_GT(stage()->getDockedBubbleHeight(), one);
+    rt->getBackground()->setText(nullptr);
+
+    RecordingPhysics physics;
+    runtime::DisplayPhysics::set(&physics);
+    TileLayer* tiles = stage()->getTileLayer();
+    tiles->loadMap({{C}});
+    EXPECT_FLOAT_EQ(tiles->getPositionY(), 280);
+    physics.calls.clear();
+    tiles->enableTiles(true);
+    EXPECT_TRUE(tiles->isTilesEnabled());
+    EXPECT_FLOAT_EQ(tiles->getPositionY(), 0);
+    EXPECT_EQ(physics.calls.front(), "destroy tiles");
+    physics.calls.clear();
+    tiles->enableTiles(true);  // already on: nothing
+    EXPECT_TRUE(physics.calls.empty());
+    // With tiles on, a new canvas size leaves the background's scale alone.
+    float scale = stage()->getBackgroundLayer()->getScale();
+    stage()->setCanvasSize(480, 720);
+    EXPECT_FLOAT_EQ(stage()->getBackgroundLayer()->getScale(), scale);
+    runtime::DisplayPhysics::set(nullptr);
+}
