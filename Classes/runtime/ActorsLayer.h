@@ -1,20 +1,38 @@
 #pragma once
-// The topmost of the stage's layers: it holds the actors' display objects
+// The topmost of the stage's layers. It holds the actors' display objects
 // inside an inner content node, whose position carries the world scroll of a
-// tile world. Child operations go to the content node, so every actor added
-// to the layer lives there.
+// tile world (child operations go to the content node, so every actor added
+// to the layer lives there); after the actors it draws every speech and
+// thought bubble and the stage's own message; it turns touches into actor
+// clicks, background clicks, "space" presses and drags of draggable actors,
+// and tilt into arrow keys; and it keeps the last touch position, the
+// touch-down flag and the last tilt reading for the sensing blocks.
 //
-// Drawing the bubbles and turning touches and tilt into clicks, drags and
-// keys join this layer with the touch handling; the stage reads the last
-// touch and tilt through the getters below.
+// The stage makes it in its init and adds it at z 4. Touches come one at a
+// time at the actors' priority, and count only while the runtime accepts
+// interactions.
 
-#include "engine/Scene.h"
+#include <map>
+#include <string>
+
+#include "engine/Array.h"
+#include "engine/InputLayer.h"
+#include "runtime/TiltKeys.h"
+
+namespace engine {
+class Label;
+}
 
 namespace runtime {
 
-class ActorsLayer : public engine::Layer {
+class Sprite;
+struct Bubble;
+
+class ActorsLayer : public engine::InputLayer {
 public:
     static constexpr int CONTENT_TAG = 0x51AC;
+    // Lower than any actor's z-order, so the first actor hit always wins.
+    static constexpr int NO_HIT_Z = -200000000;
 
     static ActorsLayer* create() { return engine::make<ActorsLayer>(); }
     bool init() override;
@@ -23,25 +41,57 @@ public:
     engine::Node* getContent() const { return m_content; }
 
     void addChild(engine::Node* child, int zOrder, int tag) override;
+    using engine::Node::addChild;
     void removeChild(engine::Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void reorderChild(engine::Node* child, int zOrder) override;
+    void sortAllChildren() override;
     void setContentSize(const engine::Size& size) override;
-    using engine::Node::addChild;
 
     // Runs the interpreter's frame, like the stage's own update (the layer
     // itself is not scheduled).
     void update(float dt) override;
 
     const engine::Vec2& getAccelPos() const { return m_accelPos; }
+    // Stage coordinates (y down), corrected for the world scroll.
     const engine::Vec2& getMousePos() const { return m_mousePos; }
     bool isMouseDown() const { return m_mouseDown; }
+    // The touches now down, in the order they began.
+    engine::Array* getTouches() const { return m_touches; }
+    const TiltKeys& getTilt() const { return m_tilt; }
 
-protected:
+    // The actors, then every bubble on top of them whatever their z-order.
+    void visit() override;
+    // The stage's bubble and every actor's bubble.
+    void draw() override;
+    // One bubble: a laid-out label, the bubble's lower-left corner (y up) and
+    // the tail's side (−1 left, +1 right, 0 none).
+    void _drawBubble(engine::Label* label, const engine::Vec2& position, int tailSide, const Bubble& bubble);
+
+    // The topmost visible actor under the last touch position (by z-order;
+    // the higher index between equals), or none. A click needs the actor's
+    // pixel there to be opaque; a drag takes the actor's box.
+    Sprite* hitTest(bool draggableOnly, bool byPixels) const;
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+    void didAccelerate(const engine::Acceleration& reading) override;
+
+private:
+    void updateMousePos(engine::Touch* touch);
+    bool insideTouchableArea() const;
+    void liftTouch(engine::Touch* touch);
+
     engine::Vec2 m_accelPos;
     engine::Vec2 m_mousePos;
     bool m_mouseDown = false;
+    TiltKeys m_tilt;
+    engine::RefPtr<engine::Array> m_touches;
     engine::Node* m_content = nullptr;  // a child
+    // The label of the actor each touch has dragged, for the release event.
+    std::map<const engine::Touch*, std::string> m_dragged;
 };
 
 }  // namespace runtime
