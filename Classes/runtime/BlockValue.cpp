@@ -408,6 +408,11 @@ void BlockValueJson::writeJson(const BlockValue* value, Writer& w, int depth) {
             w.Int(value->getInteger());
             break;
         case BlockValue::TYPE_DOUBLE: {
+            // No JSON number holds these; "%g" would write "inf" or "nan".
+            if (!std::isfinite(value->getDouble())) {
+                w.Null();
+                break;
+            }
             char buf[64];
             int len = std::snprintf(buf, sizeof buf, "%g", value->getDouble());
             w.RawValue(buf, static_cast<std::size_t>(len), rapidjson::kNumberType);

@@ -124,7 +124,8 @@ public:
     // Deep copy, autoreleased.
     BlockValue* makeCopy() const;
 
-    // JSON mapping. toJson writes the compact JSON text (doubles with "%g"),
+    // JSON mapping. toJson writes the compact JSON text (doubles with "%g",
+    // infinities and NaN as null, which no JSON number can hold),
     // which is also the text form of an object. fromJson reads a JSON text
     // and maps it to a new value; none when the text is not valid JSON.
     std::string toJson() const;

@@ -20,17 +20,18 @@ std::string nested(const std::string& open, const std::string& close, int depth)
     return text;
 }
 
-TEST(JsonTraps, NestingBeyondTheLimitIsRefusedWithALogLine) {
+// Nesting is cut at MAX_NESTING (deeper containers read as nil): every
+// later walk of the value (text, copy, JSON, release) stays bounded too.
+TEST(JsonTraps, NestingThousandsDeepIsCut) {
     for (const auto& [open, close] : {std::pair<std::string, std::string>{"[", "]"}, {"{\"a\":", "}"}}) {
         SCOPED_TRACE(open);
-        engine::ScopedLogCapture log;
-        EXPECT_EQ(BlockValue::fromJson(nested(open, close, 100000)), nullptr);
-        EXPECT_TRUE(log.contains("nested deeper")) << "no log line for the refused text";
-        // Up to the limit the document is read as usual.
-        BlockValue* deepest = BlockValue::fromJson(nested(open, close, BlockValue::MAX_JSON_DEPTH));
-        ASSERT_NE(deepest, nullptr);
-        EXPECT_EQ(BlockValue::fromJson(deepest->toJson())->toJson(), deepest->toJson());
-        EXPECT_EQ(BlockValue::fromJson(nested(open, close, BlockValue::MAX_JSON_DEPTH + 1)), nullptr);
+        BlockValue* value = BlockValue::fromJson(nested(open, close, 100000));
+        ASSERT_NE(value, nullptr);
+        const std::string json = value->toJson();
+        EXPECT_EQ(json, nested(open, close, BlockValue::MAX_NESTING + 1).replace(
+                            (open.size()) * (BlockValue::MAX_NESTING + 1), 1, "null"));
+        EXPECT_EQ(BlockValue::fromJson(json)->toJson(), json);
+        EXPECT_EQ(value->makeCopy()->toJson(), json);
     }
     // Unclosed nesting is simply not JSON.
     EXPECT_EQ(BlockValue::fromJson(std::string(200000, '[')), nullptr);
