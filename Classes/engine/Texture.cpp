@@ -34,7 +34,26 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
     return CAIRO_STATUS_SUCCESS;
 }
 
+// A damaged or hostile file may claim any size: refuse what we would not
+// show before the decoder allocates for it.
+bool pictureSizeAllowed(unsigned long w, unsigned long h) {
+    if (w <= unsigned(Texture::MAX_PICTURE_SIDE) && h <= unsigned(Texture::MAX_PICTURE_SIDE) &&
+        w * h <= Texture::MAX_PICTURE_PIXELS)
+        return true;
+    log("picture of %lu x %lu pixels refused: too large", w, h);
+    return false;
+}
+
 cairo_surface_t* decodePng(const std::string& bytes) {
+    // The size stands in the header chunk, which must come first.
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        const auto word = [&](std::size_t at) {
+            unsigned long v = 0;
+            for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+            return v;
+        };
+        if (!pictureSizeAllowed(word(16), word(20))) return nullptr;
+    }
     PngReader reader{&bytes, 0};
     cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPng, &reader);
     if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
@@ -77,6 +96,7 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     jpeg_read_header(&info, TRUE);
+    if (!pictureSizeAllowed(info.image_width, info.image_height)) std::longjmp(err.jump, 1);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     int w = int(info.output_width), h = int(info.output_height);
@@ -84,10 +104,12 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
     if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) std::longjmp(err.jump, 1);
     uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(out));
     int stride = cairo_image_surface_get_stride(out) / 4;
-    std::vector<unsigned char> row(std::size_t(w) * 3);
+    // From the decoder's own pool, which jpeg_destroy_decompress frees: an
+    // error jumps out of this function past any destructor.
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, JDIMENSION(w) * 3, 1);
+    const unsigned char* row = rows[0];
     while (info.output_scanline < info.output_height) {
         int y = int(info.output_scanline);
-        unsigned char* rows[1] = {row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         uint32_t* dst = pixels + std::size_t(y) * stride;
         for (int x = 0; x < w; ++x) dst[x] = premultiply(row[3 * x], row[3 * x + 1], row[3 * x + 2], 255);

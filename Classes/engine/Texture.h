@@ -18,8 +18,11 @@ namespace engine {
 
 class Texture : public Ref {
 public:
-    // Decodes PNG or JPEG bytes; none when they are neither or broken.
+    // Decodes PNG or JPEG bytes; none when they are neither, broken, or
+    // larger than the bounds below (refused before decoding, logged).
     static Texture* createWithImageData(const std::string& bytes);
+    static constexpr int MAX_PICTURE_SIDE = 8192;
+    static constexpr unsigned long MAX_PICTURE_PIXELS = 4096UL * 4096UL;
     // Reads a file through the search paths and decodes it.
     static Texture* createWithFile(const std::string& filename);
     // Raw R, G, B, A bytes, top row first, not premultiplied.
