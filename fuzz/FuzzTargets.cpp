@@ -15,6 +15,7 @@ const std::vector<Target>& targets() {
         {"json", fuzzJson, "JSON text to a block value and back; the number and text helpers of the values"},
         {"markup", fuzzMarkup, "the information dialog's markup and description lines"},
         {"image", fuzzImage, "picture bytes decoded by content (PNG, JPEG) into a texture"},
+        {"label", fuzzLabel, "the label template language of a wrapper label, and any text as a step name"},
     };
     return TARGETS;
 }

@@ -42,6 +42,7 @@ void runOne(const Target& target, const uint8_t* data, std::size_t size);
 void fuzzJson(const uint8_t* data, std::size_t size);
 void fuzzMarkup(const uint8_t* data, std::size_t size);
 void fuzzImage(const uint8_t* data, std::size_t size);
+void fuzzLabel(const uint8_t* data, std::size_t size);
 
 }  // namespace quibly_fuzz
 
