@@ -72,7 +72,7 @@ bool SpriteObj::init(runtime::Sprite* sprite, const std::string& file) {
     engine::Texture* texture = nullptr;
     {
         QuietFileLookup quiet;
-    releaseCachedTexturesAtExit();
+        releaseCachedTexturesAtExit();
         texture = engine::TextureCache::instance().addImage(file);
     }
     if (!(texture ? engine::Sprite::init(texture) : engine::Sprite::init())) return false;
