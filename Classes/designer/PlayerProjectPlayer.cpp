@@ -49,6 +49,10 @@ std::string readWhole(const std::string& path) {
 
 }  // namespace
 
+PlayerProjectPlayer* PlayerProjectPlayer::create(const std::string& projectDir, bool showDescription) {
+    return engine::make<PlayerProjectPlayer>(projectDir, showDescription);
+}
+
 bool PlayerProjectPlayer::init(const std::string& projectDir, bool showDescription) {
     if (!editor::Designer::init()) return false;
     m_projectDir = projectDir;

@@ -32,9 +32,7 @@ public:
     static const char* const INDEX_FILE;      // "index.json"
     static const char* const SHOW_CHROME;     // "quibly.showchrome"
 
-    static PlayerProjectPlayer* create(const std::string& projectDir, bool showDescription = true) {
-        return engine::make<PlayerProjectPlayer>(projectDir, showDescription);
-    }
+    static PlayerProjectPlayer* create(const std::string& projectDir, bool showDescription = true);
     using editor::Designer::init;
     bool init(const std::string& projectDir, bool showDescription);
     ~PlayerProjectPlayer() override;

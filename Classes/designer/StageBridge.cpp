@@ -1,21 +1,65 @@
-// The project model does not show a stage or read documents in this build
-// yet: the bridge keeps the player's calls in one place until it does.
 #include "designer/StageBridge.h"
+
+#include "engine/Node.h"
+#include "runtime/Runtime.h"
+#include "runtime/Serialize.h"
+#include "runtime/Sprite.h"
+#include "runtime/SpriteObj.h"
+#include "runtime/Stage.h"
+#include "runtime/Utils.h"
 
 namespace editor {
 namespace stage_bridge {
 
+using runtime::Runtime;
+
 bool readProjectDocument(const std::string& text, std::string& error) {
-    (void)text;
-    error = "this build has no project reader yet";
-    return false;
+    std::string plain = text;
+    runtime::Utils::decryptJson(plain);
+    return runtime::Serialize::deserialize(plain, &error);
 }
 
-void showStage(engine::Node* panel, const engine::Size& viewport) { (void)panel, (void)viewport; }
-void setViewportSize(const engine::Size& viewport) { (void)viewport; }
-void saveLook(runtime::Sprite* actor, ProjectState& state) { (void)actor, (void)state; }
-void restoreLook(runtime::Sprite* actor, const ProjectState& state) { (void)actor, (void)state; }
-void restoreCostume(runtime::Sprite* actor, int costume) { (void)actor, (void)costume; }
+void setViewportSize(const engine::Size& viewport) {
+    if (runtime::Stage* stage = Runtime::sharedInstance()->getStage())
+        stage->setViewportSize(viewport.width, viewport.height);
+}
+
+void showStage(engine::Node* panel, const engine::Size& viewport) {
+    setViewportSize(viewport);
+    // The stage is no node of its own yet: the panel gives the interpreter
+    // its frames while it is in the running scene.
+    panel->schedule("runner", [](float) { Runtime::sharedInstance()->runner(); });
+}
+
+void saveLook(runtime::Sprite* actor, ProjectState& state) {
+    if (!actor) return;
+    state.costume = actor->getCurrentCostume();
+    state.hidden = !actor->isVisible();
+    if (runtime::SpriteObj* obj = actor->getSpriteObj()) {
+        state.x = float(obj->spriteGetPositionX());
+        state.y = float(obj->spriteGetPositionY());
+        state.rotation = float(obj->spriteGetRotation());
+        state.scale = float(obj->spriteGetScale());
+    }
+}
+
+void restoreLook(runtime::Sprite* actor, const ProjectState& state) {
+    if (!actor) return;
+    actor->setCostume(state.costume);
+    if (runtime::SpriteObj* obj = actor->getSpriteObj()) {
+        obj->spriteSetPosition(state.x, state.y);
+        obj->spriteSetRotation(state.rotation);
+        obj->spriteSetScale(state.scale);
+        if (state.hidden)
+            obj->spriteHide();
+        else
+            obj->spriteShow();
+    }
+}
+
+void restoreCostume(runtime::Sprite* actor, int costume) {
+    if (actor && actor->getNumCostumes() > 0) actor->setCostume(costume);
+}
 
 }  // namespace stage_bridge
 }  // namespace editor

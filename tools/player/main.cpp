@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayCommand.h"
 #include "ProjectRunner.h"
 #include "engine/FileUtils.h"
 #include "engine/ResourcePaths.h"
@@ -26,15 +27,12 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     std::string command = argv[1];
-    if (command == "run") {
+    if (command == "run" || command == "play") {
         // The app's own pictures and catalogues, as the player finds them.
         engine::setupPlayerSearchPaths(engine::defaultResourceRoot(), engine::FileUtils::instance().getWritablePath());
         std::vector<std::string> args(argv + 2, argv + argc);
+        if (command == "play") return player::playCommand(args, std::cout, std::cerr);
         return player::runCommand(args, std::cout, std::cerr);
-    }
-    if (command == "play") {
-        std::fprintf(stderr, "quibly-player: '%s' is not available yet in this build\n", command.c_str());
-        return 1;
     }
     usage(stderr);
     return 2;

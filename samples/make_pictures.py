@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Draws the pictures of the sample projects into their assets folders.
+
+Plain shapes in the app's picture style (flat colours, soft rims), written
+as PNG with the standard library only. Run it from anywhere; commit what it
+changes.
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, w, h, colour_at):
+    rows = bytearray()
+    for y in range(h):
+        rows.append(0)
+        for x in range(w):
+            rows.extend(colour_at(x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def coverage(d):
+    """Antialiased edge: 1 inside, 0 outside, a pixel-wide ramp between."""
+    return max(0.0, min(1.0, 0.5 - d))
+
+
+def over(dst, src, a):
+    return tuple(int(round(s * a + t * (1 - a))) for s, t in zip(src, dst))
+
+
+def sky_with_ground(w, h, top, bottom, ground, hills=True):
+    def at(x, y):
+        t = y / float(h)
+        c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
+        line = h * 0.78 + (12 * math.sin(x / 47.0) if hills else 0)
+        if y > line:
+            c = ground
+        return c + (255,)
+    return at
+
+
+def creature(size, body, belly, eye_open=True, wave=False):
+    """A round creature with a belly, two eyes and a smile; `wave` raises an arm."""
+    r = size / 2.0 - 3
+
+    def at(x, y):
+        px, py = x + 0.5 - size / 2.0, y + 0.5 - size / 2.0
+        a = 0.0
+        c = (0, 0, 0)
+        d = math.hypot(px, py) - r
+        if d < 1:
+            a = coverage(d)
+            c = body
+            rim = coverage(abs(d + 1.5) - 1.5)
+            c = over(c, tuple(int(v * 0.7) for v in body), rim)
+            db = math.hypot(px, (py - r * 0.35) * 1.3) - r * 0.55
+            c = over(c, belly, coverage(db))
+            for ex in (-r * 0.35, r * 0.35):
+                de = math.hypot(px - ex, py + r * 0.3) - r * 0.2
+                c = over(c, (255, 255, 255), coverage(de))
+                if eye_open:
+                    dp = math.hypot(px - ex - r * 0.05, py + r * 0.27) - r * 0.1
+                    c = over(c, (30, 30, 50), coverage(dp))
+                else:
+                    dl = abs(py + r * 0.3) - 1.2
+                    if abs(px - ex) < r * 0.2:
+                        c = over(c, (30, 30, 50), coverage(dl))
+            ds = abs(math.hypot(px, py + r * 0.05) - r * 0.45) - 1.5
+            if py > r * 0.15 and abs(px) < r * 0.4:
+                c = over(c, (120, 30, 40), coverage(ds))
+        if wave:
+            # An arm up on the right, a small disc of the body colour.
+            dh = math.hypot(px - r * 0.85, py + r * 0.75) - r * 0.22
+            if dh < 1:
+                c = body if a == 0 else over(c, body, coverage(dh))
+                a = max(a, coverage(dh))
+        return tuple(c) + (int(round(a * 255)),)
+    return at
+
+
+def star(size, fill):
+    cx = cy = size / 2.0
+    outer, inner = size / 2.0 - 2, size / 4.5
+
+    def inside(px, py):
+        ang = math.atan2(py, px) + math.pi / 2
+        k = (ang % (2 * math.pi / 5)) / (2 * math.pi / 5)
+        rr = inner + (outer - inner) * abs(1 - 2 * k)
+        return math.hypot(px, py) - rr
+
+    def at(x, y):
+        d = inside(x + 0.5 - cx, y + 0.5 - cy)
+        a = coverage(d * 0.8)
+        c = over(fill, (200, 120, 0), coverage(abs(d + 1.5) - 1.2))
+        return c + (int(round(a * 255)),)
+    return at
+
+
+def dot(size, fill):
+    r = size / 2.0 - 1
+
+    def at(x, y):
+        d = math.hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) - r
+        return fill + (int(round(coverage(d) * 255)),)
+    return at
+
+
+def main():
+    hello = os.path.join(HERE, "hello", "assets")
+    write_png(os.path.join(hello, "meadow.png"), 480, 360,
+              sky_with_ground(480, 360, (110, 180, 240), (200, 230, 255), (90, 170, 80)))
+    write_png(os.path.join(hello, "quib.png"), 96, 96, creature(96, (250, 150, 60), (255, 220, 170)))
+    write_png(os.path.join(hello, "quib-wave.png"), 96, 96,
+              creature(96, (250, 150, 60), (255, 220, 170), eye_open=False, wave=True))
+    write_png(os.path.join(hello, "buddy.png"), 80, 80, creature(80, (120, 110, 220), (200, 200, 250)))
+
+    catch = os.path.join(HERE, "catch-the-star", "assets")
+    write_png(os.path.join(catch, "night.png"), 480, 360,
+              sky_with_ground(480, 360, (20, 24, 60), (60, 50, 110), (40, 60, 50)))
+    write_png(os.path.join(catch, "star.png"), 64, 64, star(64, (255, 210, 60)))
+
+    spiral = os.path.join(HERE, "spiral", "assets")
+    write_png(os.path.join(spiral, "paper.png"), 480, 360, lambda x, y: (250, 248, 240, 255))
+    write_png(os.path.join(spiral, "dot.png"), 16, 16, dot(16, (230, 80, 120)))
+    write_png(os.path.join(spiral, "dot-blue.png"), 16, 16, dot(16, (60, 120, 230)))
+
+
+if __name__ == "__main__":
+    main()
