@@ -25,10 +25,12 @@ void setViewportSize(const engine::Size& viewport) {
 }
 
 void showStage(engine::Node* panel, const engine::Size& viewport) {
-    setViewportSize(viewport);
-    // The stage is no node of its own yet: the panel gives the interpreter
-    // its frames while it is in the running scene.
-    panel->schedule("runner", [](float) { Runtime::sharedInstance()->runner(); });
+    // The stage's own per-frame update drives the interpreter from now on.
+    runtime::Stage* stage = runtime::Stage::showIn(panel);
+    if (!stage) return;
+    stage->setAnchorPoint(engine::Vec2(0, 0));
+    stage->setPosition(0, 0);
+    stage->setViewportSize(viewport);
 }
 
 void saveLook(runtime::Sprite* actor, ProjectState& state) {
