@@ -56,12 +56,38 @@ BlockValue* blockLooksSetTileAtPoint(Script* script, const StepArgs& args);
 
 }  // namespace runtime
 
+namespace engine {
+class Node;
+}
+
 namespace runtime {
 
 class Sprite;
 
-// Shows (text) or clears (none or empty) the actor's speech. Called by the
-// runtime when it stops, and by the say and ask blocks.
+// What the looks blocks need of the screen that hosts the stage: the parent
+// of their dialogs and the stage's message panel. The player host installs
+// its own; the default puts dialogs on the running scene and shows no panel.
+class LooksPresenter {
+public:
+    virtual ~LooksPresenter() = default;
+    virtual engine::Node* getDialogParent();
+    virtual void setMessage(const char* text) { (void)text; }
+    virtual void showMessage(bool show, bool animated) { (void)show; (void)animated; }
+};
+// None puts the default back. The presenter is not owned.
+void setLooksPresenter(LooksPresenter* presenter);
+LooksPresenter* getLooksPresenter();
+
+// Shared with the variable, animation and ask blocks and the runtime.
+// By number (not a text: n − 1, wrapping), by skeleton animation or by name
+// (Sprite::getCostumeIdxByName); the costume watchers.
+void _doBlockLooksSwitchCostume(Sprite* actor, BlockValue* value);
+// Scale := max(percent, 0) / 100.
+void _doBlockLooksSetSize(Sprite* actor, double percent);
+// Shows (text) or clears (none or empty) the actor's speech; the stage's own
+// actor speaks through the message panel.
 void _doBlockLooksSay(Sprite* actor, const char* text);
+// "ghost" and "opacity" are kept and applied; other effects are ignored.
+void _blockLooksSetEffect(Sprite* actor, const char* name, int value);
 
 }  // namespace runtime

@@ -25,4 +25,21 @@ BlockValue* valueMotionYPosition(Script* script, const StepArgs& args);
 BlockValue* valueMotionDirection(Script* script, const StepArgs& args);
 BlockValue* valueMotionAngle(Script* script, const StepArgs& args);
 
+// Shared with the variable, animation and ask blocks.
+class Sprite;
+// Stage x := W / 2 + bx (same y); the x watcher; the pen trail.
+void _doBlockMotionSetX(Sprite* actor, double bx);
+// Stage y := H / 2 − by (same x); the y watcher; the pen trail.
+void _doBlockMotionSetY(Sprite* actor, double by);
+// Rotation := direction − 90; the direction watcher.
+void _doBlockMotionPointDirection(Sprite* actor, double direction);
+// Draws the segment (stage coordinates) when the actor's pen is down.
+void _doBlockMotionPenTrail(Sprite* actor, double x0, double y0, double x1, double y1);
+
+// The pen's drawing surface draws the trails of moving actors whose pen is
+// down; until it installs its drawer no trail is drawn.
+using PenTrailDrawer = void (*)(Sprite* actor, double x0, double y0, double x1, double y1);
+void setPenTrailDrawer(PenTrailDrawer drawer);
+PenTrailDrawer getPenTrailDrawer();
+
 }  // namespace runtime
