@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/BlockValue.h"
-#include "runtime/ProjectFixtures.h"
+#include "runtime/BlockProjectTest.h"
 #include "runtime/Sprite.h"
 #include "runtime/SpriteObj.h"
 #include "runtime/Stage.h"
@@ -17,42 +16,27 @@
 #include "runtime/blocks/MotionBlocks.h"
 
 using namespace runtime;
-using project_test::fixtureDir;
 using project_test::stepFrame;
 
 namespace {
 
-Runtime* rt() { return Runtime::sharedInstance(); }
-
 // The "moves" project: actor A (80 x 80, centre in the middle) at the centre
 // of a 480 x 360 stage, actor B at block point (100, 50); one message per block,
 // its arguments in the global variables n, m and t.
-class MotionTest : public ::testing::Test {
+class MotionTest : public quibly_test::BlockProjectTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(project_test::loadFolder(fixtureDir("motion/moves")));
-        rt()->setPlaying(true);
-        a = rt()->getSpriteByName("A");
+        load("motion/moves");
+        a = actor("A");
         ASSERT_NE(a, nullptr);
         obj = a->getSpriteObj();
         ASSERT_NE(obj, nullptr);
     }
-    void TearDown() override {
-        rt()->reset();
-        engine::AutoreleasePool::current().clear();
-    }
-
-    void setVar(const char* name, BlockValue* value) { rt()->getBackground()->getVariables()->setObject(value, name); }
     void setNumbers(double n, double m = 0) {
-        setVar("n", BlockValue::createDouble(n));
-        setVar("m", BlockValue::createDouble(m));
+        setNumber("n", n);
+        setNumber("m", m);
     }
-    void setText(const std::string& t) { setVar("t", BlockValue::createString(t)); }
-    BlockValue* var(const char* name) { return rt()->getBackground()->getVariables()->get<BlockValue>(name); }
-    void send(const char* message) {
-        rt()->broadcastEvent(message);
-        stepFrame();
-    }
+    void setText(const std::string& t) { BlockProjectTest::setText("t", t); }
     // Block coordinates of A.
     double bx() { return obj->spriteGetPositionX() - 240; }
     double by() { return 180 - obj->spriteGetPositionY(); }
@@ -267,24 +251,14 @@ TEST_F(MotionTest, BounceCountsTheActorsSize) {
 
 // ------------------------------------------------------------ glide
 
-class GlideTest : public ::testing::Test {
+class GlideTest : public quibly_test::BlockProjectTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(project_test::loadFolder(fixtureDir("motion/glide")));
-        rt()->setPlaying(true);
-        obj = rt()->getSpriteByName("A")->getSpriteObj();
+        load("motion/glide");
+        obj = display("A");
     }
-    void TearDown() override {
-        rt()->reset();
-        engine::AutoreleasePool::current().clear();
-    }
-    // How many times the script printed "glided".
-    long glided() const {
-        std::vector<std::string> lines = log.lines();
-        return std::count(lines.begin(), lines.end(), std::string("glided"));
-    }
+    long glided() const { return printed("glided"); }
     SpriteObj* obj = nullptr;
-    engine::ScopedLogCapture log;
 };
 
 TEST_F(GlideTest, ArrivesExactlyOnTheFirstStepAfterTheTime) {
