@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "appui/InfoDialog.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "runtime/AskPrompt.h"
 #include "runtime/BlockProjectTest.h"
@@ -598,6 +599,98 @@ TEST_F(DialogBlockTest, AnEmptyTextFinishesAtOnce) {
     EXPECT_EQ(shown(), nullptr);
     EXPECT_TRUE(log->contains("dismissed"));
     EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ character parts
+
+// Hero wears head pirate, body knight and feet blank; the test catalogue
+// (tests/fixtures/resources/skel) gives the Male type's groups, options and
+// the macro "everything" (head and body).
+class CharacterTest : public BlockProjectTest {
+protected:
+    void SetUp() override {
+        auto& files = engine::FileUtils::instance();
+        savedPaths = files.getSearchPaths();
+        files.setSearchPaths({project_test::fixtureDir("resources")});
+        Sprite::markCharactersDirty();
+        load("looks/character");
+        hero = actor("Hero");
+    }
+    void TearDown() override {
+        engine::FileUtils::instance().setSearchPaths(savedPaths);
+        Sprite::markCharactersDirty();
+        BlockProjectTest::TearDown();
+    }
+    std::string get(const char* part) {
+        setText("t", part);
+        send("get");
+        return var("part")->getStdString();
+    }
+    void set(const char* part, const char* skin) {
+        setText("t", part);
+        setText("v", skin);
+        send("set");
+    }
+    std::string image(const char* subPart) {
+        auto* skin = hero->getSpriteObj()->getSkeletonImages()->get<engine::String>(subPart);
+        return skin ? skin->getString() : "(none)";
+    }
+    std::vector<std::string> savedPaths;
+    Sprite* hero = nullptr;
+};
+
+TEST_F(CharacterTest, GetReadsTheShownSkinThenTheActorsOwn) {
+    EXPECT_EQ(get("type"), "Male");
+    EXPECT_EQ(get("head"), "pirate");
+    EXPECT_EQ(get("everything"), "pirate");  // the macro's first group
+    EXPECT_EQ(get("torso"), "plain");        // knight is no preset: dressed as the first
+    EXPECT_EQ(get("feet"), "blank");         // no sub-parts: the actor's own entry
+    EXPECT_EQ(get("tail"), "blank");
+    setText("t", "head");
+    send("get plain");
+    EXPECT_EQ(var("part")->getStdString(), "blank");
+}
+
+TEST_F(CharacterTest, SetDressesEveryGroupOfAMacroAndResetPutsBackTheOwnSkins) {
+    set("head", "plain");
+    EXPECT_EQ(image("head"), "plain");
+    EXPECT_EQ(image("hair"), "plain");
+    EXPECT_EQ(image("torso"), "plain");
+
+    set("everything", "pirate");  // allowed for the head, not for the body
+    EXPECT_EQ(image("ears"), "pirate");
+    EXPECT_EQ(image("left arm"), "blank");
+
+    set("everything", "reset");
+    EXPECT_EQ(image("head"), "pirate");
+    EXPECT_EQ(image("torso"), "knight");
+    EXPECT_EQ(hero->getSkeletonParts()->get<engine::String>("body")->getString(), "knight");
+}
+
+TEST_F(CharacterTest, AllReadsAndDressesTheWholeCharacter) {
+    setText("t", "All");
+    send("get");
+    BlockValue* all = var("part");
+    ASSERT_EQ(all->getType(), BlockValue::TYPE_OBJECT);
+    EXPECT_EQ(all->getObj()->get<BlockValue>("type")->getStdString(), "Male");
+    engine::Dictionary* parts = all->getObj()->get<BlockValue>("parts")->getObj();
+    EXPECT_EQ(parts->count(), 3u);
+    EXPECT_EQ(parts->get<BlockValue>("head")->getStdString(), "pirate");
+
+    // A changed copy dresses the character anew.
+    parts->setObject(BlockValue::createString("plain"), "head");
+    setVar("v", all);
+    send("set");
+    EXPECT_EQ(hero->getSkeletonParts()->get<engine::String>("head")->getString(), "plain");
+    EXPECT_EQ(image("head"), "plain");
+
+    setText("v", "not an object");
+    send("set");
+    EXPECT_EQ(hero->getSkeletonType(), "Male");
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationEffectBy)
 QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationEffectTo)
 QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSwitchCostume)
 QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSetSpeed)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockLooksSetCharacterPart)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueLooksGetCharacterPart)
+// The character-part rows (blockLooksSetCharacterPart,
+// valueLooksGetCharacterPart) are the looks file's.
 QUIBLY_REPORTER_NOT_IMPLEMENTED(valueAnimationTime)
 QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationWaitFor)
 QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationStop)

@@ -4,6 +4,8 @@
 // actor (whose costumes are the scenes), the stage and its tile layer.
 #include "runtime/blocks/LooksBlocks.h"
 
+#include <rapidjson/document.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,6 +26,7 @@
 #include "runtime/Stage.h"
 #include "runtime/TileLayer.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/AnimationBlocks.h"
 #include "runtime/blocks/EventBlocks.h"
 
 namespace runtime {
@@ -662,6 +665,128 @@ BlockValue* blockLooksSetTileAtPoint(Script* script, const StepArgs& args) {
     int col, row;
     cellAt(script, args, tiles, col, row);
     tiles->placeTile(col, row, text(script, args[2]));
+    return nullptr;
+}
+
+// ------------------------------------------------------------ character parts
+
+namespace {
+
+const rapidjson::Value* catalogueMember(const std::string& type, const char* member, const std::string& name) {
+    const rapidjson::Value& chars = Sprite::getCharacters();
+    if (!chars.IsObject()) return nullptr;
+    auto entry = chars.FindMember(type.c_str());
+    if (entry == chars.MemberEnd() || !entry->value.IsObject()) return nullptr;
+    auto group = entry->value.FindMember(member);
+    if (group == entry->value.MemberEnd() || !group->value.IsObject()) return nullptr;
+    auto found = group->value.FindMember(name.c_str());
+    if (found == group->value.MemberEnd() || !found->value.IsArray()) return nullptr;
+    return &found->value;
+}
+
+bool arrayHolds(const rapidjson::Value* array, const std::string& text) {
+    if (!array) return false;
+    for (const auto& item : array->GetArray())
+        if (item.IsString() && text == item.GetString()) return true;
+    return false;
+}
+
+// A dictionary member as text: skins are engine texts, values from blocks are
+// block values.
+bool memberText(engine::Dictionary* dictionary, const std::string& key, std::string& out) {
+    engine::Ref* member = dictionary ? dictionary->objectForKey(key) : nullptr;
+    if (auto* text = dynamic_cast<engine::String*>(member)) {
+        out = text->getString();
+        return true;
+    }
+    if (auto* value = dynamic_cast<BlockValue*>(member)) {
+        out = value->getStdString();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+BlockValue* valueLooksGetCharacterPart(Script* script, const StepArgs& args) {
+    std::string part = text(script, args[0]);
+    Sprite* actor = script->getSprite();
+    if (!actor) return BlockValue::createString("blank");
+    engine::Dictionary* parts = actor->getSkeletonParts();
+    if (part == "All") {
+        engine::Dictionary* copy = engine::Dictionary::create();
+        if (parts) {
+            for (const auto& entry : *parts) {
+                std::string skin;
+                memberText(parts, entry.first, skin);
+                copy->setObject(BlockValue::createString(skin), entry.first);
+            }
+        }
+        engine::Dictionary* all = engine::Dictionary::create();
+        all->setObject(BlockValue::createObj(copy), "parts");
+        all->setObject(BlockValue::createString(actor->getSkeletonType()), "type");
+        return BlockValue::createObj(all);
+    }
+    if (!parts) return BlockValue::createString("blank");
+    if (part == "type") return BlockValue::createString(actor->getSkeletonType());
+    // A macro names its first group.
+    const rapidjson::Value* macro = catalogueMember(actor->getSkeletonType(), "macros", part);
+    if (macro && !macro->Empty() && (*macro)[0].IsString()) part = (*macro)[0].GetString();
+    std::string skin;
+    SpriteObj* obj = actor->getSpriteObj();
+    if (obj && memberText(obj->getSkeletonImages(), part, skin)) return BlockValue::createString(skin);
+    if (memberText(parts, part, skin)) return BlockValue::createString(skin);
+    return BlockValue::createString("blank");
+}
+
+BlockValue* blockLooksSetCharacterPart(Script* script, const StepArgs& args) {
+    std::string part = text(script, args[0]);
+    BlockValue* value = script->evaluateExpression(args[1]);
+    Sprite* actor = script->getSprite();
+    if (!actor) return nullptr;
+    if (part == "All") {
+        engine::Dictionary* all = value->getType() == BlockValue::TYPE_OBJECT ? value->getObj() : nullptr;
+        std::string type;
+        if (!all || !all->hasKey("parts") || !memberText(all, "type", type)) return nullptr;
+        auto* partsValue = dynamic_cast<BlockValue*>(all->objectForKey("parts"));
+        engine::Dictionary* given = partsValue && partsValue->getType() == BlockValue::TYPE_OBJECT ? partsValue->getObj() : nullptr;
+        engine::Dictionary* parts = engine::Dictionary::create();
+        if (given) {
+            for (const auto& entry : *given) {
+                std::string skin;
+                memberText(given, entry.first, skin);
+                parts->setObject(engine::String::create(skin), entry.first);
+            }
+        }
+        actor->loadSkeleton(type, parts);
+        return nullptr;
+    }
+    SpriteObj* obj = actor->getSpriteObj();
+    engine::Dictionary* own = actor->getSkeletonParts();
+    if (!own || !obj) return nullptr;
+    const std::string& type = actor->getSkeletonType();
+    std::vector<std::string> groups;
+    if (const rapidjson::Value* macro = catalogueMember(type, "macros", part)) {
+        for (const auto& g : macro->GetArray())
+            if (g.IsString()) groups.emplace_back(g.GetString());
+    } else {
+        groups.push_back(part);
+    }
+    engine::Dictionary* images = engine::Dictionary::create();
+    if (engine::Dictionary* current = obj->getSkeletonImages())
+        for (const auto& entry : *current) images->setObject(entry.second, entry.first);
+    std::string skin = value->getStdString();
+    for (const std::string& group : groups) {
+        std::string chosen = "blank";
+        // "reset" puts back the skin the actor was made with.
+        if (arrayHolds(catalogueMember(type, "options", group), skin)) chosen = skin;
+        else if (skin == "reset" && !memberText(own, group, chosen)) chosen = "blank";
+        if (const rapidjson::Value* subParts = catalogueMember(type, "parts", group)) {
+            for (const auto& sub : subParts->GetArray())
+                if (sub.IsString()) images->setObject(engine::String::create(chosen), sub.GetString());
+        }
+    }
+    obj->loadSkeleton(type, images);
     return nullptr;
 }
 
