@@ -593,6 +593,28 @@ TEST_F(DialogBlockTest, ANewDialogReplacesTheOldAndChoicesDoNotWait) {
     EXPECT_EQ(tagged, 1);
 }
 
+TEST_F(DialogBlockTest, AReplacedDialogAnswersItsQuestion) {
+    send("dialog");
+    appui::InfoDialog* first = shown();
+    send("choices");
+    EXPECT_NE(shown(), first);
+    project_test::stepFrame();
+    EXPECT_TRUE(log->contains("dismissed"));
+    EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
+}
+
+TEST_F(DialogBlockTest, WithoutAScreenTheBlocksGoOn) {
+    RecordingPresenter headless;  // no dialog parent
+    setLooksPresenter(&headless);
+    send("dialog");
+    send("choices");
+    setLooksPresenter(nullptr);
+    EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(log->contains("dismissed"));
+    EXPECT_TRUE(log->contains("went on"));
+    EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
+}
+
 TEST_F(DialogBlockTest, AnEmptyTextFinishesAtOnce) {
     rt()->getBackground()->getVariables()->setObject(BlockValue::createString(""), "t");
     send("dialog");

@@ -15,6 +15,7 @@
 #include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "runtime/AskPrompt.h"
 #include "runtime/BlockValue.h"
@@ -141,19 +142,31 @@ Sprite* sceneHolder() {
 const int DIALOG_TAG = static_cast<int>(0xABCDEF12u);
 constexpr int DIALOG_Z = 10;
 
-appui::InfoDialog* openInfoDialog(const std::string& markup, AskPrompt* prompt) {
-    engine::Node* parent = s_presenter->getDialogParent();
-    if (parent) {
-        while (engine::Node* old = parent->getChildByTag(DIALOG_TAG)) old->removeFromParent();
+// Replaces any dialog of these blocks on the parent by a new one showing the
+// markup; its dismissal answers the prompt's question when there is one.
+void openInfoDialog(engine::Node* parent, const std::string& markup, AskPrompt* prompt) {
+    bool replaced = false;
+    while (engine::Node* old = parent->getChildByTag(DIALOG_TAG)) {
+        old->removeFromParent();
+        replaced = true;
     }
+    // A replaced dialog can no longer be dismissed: the question it held open
+    // is answered, as the back key does, so a dialog block waiting on it goes on.
+    if (replaced) AskPrompt::removeAskPrompt();
     appui::InfoDialog* dialog = appui::InfoDialog::create(appui::InfoDialog::BACKGROUND_DIALOG,
                                                           appui::InfoDialog::CONFIRM_DEFAULT);
-    if (!dialog) return nullptr;
-    dialog->setTag(DIALOG_TAG);
+    if (!dialog) return;
     if (prompt) dialog->setDismissTarget(prompt, &AskPrompt::askHandler);
-    if (parent) parent->addChild(dialog, DIALOG_Z, DIALOG_TAG);
+    parent->addChild(dialog, DIALOG_Z, DIALOG_TAG);
     dialog->show(markup);
-    return dialog;
+}
+
+// Where the dialogs go. Without a screen (a headless run with no scene) a
+// dialog could never be dismissed, so the blocks go on without one.
+engine::Node* dialogParent() {
+    engine::Node* parent = s_presenter->getDialogParent();
+    if (!parent) engine::log("no screen for the dialog; going on without it");
+    return parent;
 }
 
 // ------------------------------------------------------------ tiles
@@ -576,8 +589,10 @@ BlockValue* blockLooksDialog(Script* script, const StepArgs& args) {
         case AskPrompt::STATE_NONE: {
             std::string markup = text(script, args[0]);
             if (markup.empty()) return nullptr;
+            engine::Node* parent = dialogParent();
+            if (!parent) return nullptr;
             AskPrompt* prompt = AskPrompt::fullScreenPrompt(nullptr, {});
-            openInfoDialog(markup, prompt);
+            openInfoDialog(parent, markup, prompt);
             return BlockValue::getTrue();
         }
         case AskPrompt::STATE_WAITING:
@@ -591,7 +606,8 @@ BlockValue* blockLooksDialog(Script* script, const StepArgs& args) {
 
 BlockValue* blockLooksPromptChoices(Script* script, const StepArgs& args) {
     // The choices are not offered: the dialog shows the text alone.
-    openInfoDialog(text(script, args[0]), nullptr);
+    std::string markup = text(script, args[0]);
+    if (engine::Node* parent = dialogParent()) openInfoDialog(parent, markup, nullptr);
     return nullptr;
 }
 
