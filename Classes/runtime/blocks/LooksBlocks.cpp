@@ -262,28 +262,35 @@ BlockValue* blockLooksNextCostume(Script* script, const StepArgs&) {
     return nullptr;
 }
 
-BlockValue* blockLooksFirstCostumeInGroup(Script* script, const StepArgs& args) {
+namespace {
+
+// The actor a costume-group block switches, none when it is done already: no
+// actor, a background without scenes, or a skeleton animation of the
+// prefix's name started (showing costume 0).
+Sprite* groupSwitcher(Script* script, const StepArgs& args, std::string& prefix) {
     Sprite* actor = script->getSprite();
     if (!actor || bareBackground(actor)) return nullptr;
-    std::string prefix = text(script, args[0]);
-    if (actor->setSkeletonAnimation(prefix)) {
-        actor->setCostume(0);
-        return nullptr;
-    }
+    prefix = text(script, args[0]);
+    if (!actor->setSkeletonAnimation(prefix)) return actor;
+    actor->setCostume(0);
+    return nullptr;
+}
+
+}  // namespace
+
+BlockValue* blockLooksFirstCostumeInGroup(Script* script, const StepArgs& args) {
+    std::string prefix;
+    Sprite* actor = groupSwitcher(script, args, prefix);
+    if (!actor) return nullptr;
     actor->setCostume(firstInGroup(actor, prefix, 0));
     refreshCostumeWatchers(actor);
     return nullptr;
 }
 
 BlockValue* blockLooksNextCostumeInGroup(Script* script, const StepArgs& args) {
-    Sprite* actor = script->getSprite();
-    if (!actor || bareBackground(actor)) return nullptr;
-    std::string prefix = text(script, args[0]);
-    if (actor->setSkeletonAnimation(prefix)) {
-        actor->setCostume(0);
-        return nullptr;
-    }
-    if (actor->getNumCostumes() == 0) return nullptr;
+    std::string prefix;
+    Sprite* actor = groupSwitcher(script, args, prefix);
+    if (!actor || actor->getNumCostumes() == 0) return nullptr;
     int count = args.size() > 1 ? script->evaluateExpression(args[1])->getInteger() : 1;
     actor->nextCostumeInGroup(prefix, count);
     return nullptr;
