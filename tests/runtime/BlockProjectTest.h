@@ -14,6 +14,7 @@
 #include "runtime/ProjectFixtures.h"
 #include "runtime/Sprite.h"
 #include "runtime/SpriteObj.h"
+#include "runtime/Watcher.h"
 
 namespace quibly_test {
 
@@ -42,6 +43,13 @@ protected:
     void setText(const char* name, const std::string& value) { setVar(name, runtime::BlockValue::createString(value)); }
     runtime::BlockValue* var(const char* name) {
         return rt()->getBackground()->getVariables()->get<runtime::BlockValue>(name);
+    }
+
+    // The value text of the project's watcher of that name ("?" without one).
+    std::string watched(const std::string& name) {
+        for (int i = 0; i < rt()->getNumWatchers(); ++i)
+            if (rt()->getWatcherAt(i)->getName() == name) return rt()->getWatcherAt(i)->getValueText();
+        return "?";
     }
 
     // The message's scripts get their turns in the next frame.

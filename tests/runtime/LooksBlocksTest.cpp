@@ -71,6 +71,8 @@ TEST_F(CostumeTest, SwitchByNumberWrapsByNameAndByNumberText) {
         send("report");
         EXPECT_EQ(var("num")->getInteger(), c.index + 1);
         EXPECT_EQ(var("name")->getStdString(), costumeName(a));
+        EXPECT_EQ(watched("costume #"), std::to_string(c.index + 1));
+        EXPECT_EQ(watched("costume name"), costumeName(a));
     }
 }
 
@@ -181,6 +183,8 @@ TEST_F(SceneTest, SceneChangeScriptsRunForTheirSceneAndForAny) {
     send("report");
     EXPECT_EQ(var("num")->getInteger(), 3);
     EXPECT_EQ(var("name")->getStdString(), "night");
+    EXPECT_EQ(watched("scene #"), "3");
+    EXPECT_EQ(watched("scene name"), "night");
 }
 
 TEST_F(SceneTest, NextInGroupCyclesWithinTheGroup) {

@@ -104,6 +104,30 @@ TEST_F(MotionTest, ReportersGivePositionDirectionAndAngle) {
     EXPECT_DOUBLE_EQ(var("ang")->getDouble(), 90);
 }
 
+TEST_F(MotionTest, WatchersFollowEveryMoveAndTurn) {
+    const std::pair<const char*, std::vector<std::string>> steps[] = {
+        // The direction watcher shows its loaded value until a turn.
+        {"goto", {"30", "-40", "0"}},      // n = 30, m = -40
+        {"change x", {"60", "-40", "0"}},  // by n
+        {"set y", {"60", "30", "0"}},
+        {"turn ccw", {"60", "30", "60"}},
+        {"point", {"60", "30", "30"}},
+        {"move", {}},                        // 30 along direction 30: x + 15, y + 15√3
+    };
+    setNumbers(30, -40);
+    for (const auto& step : steps) {
+        send(step.first);
+        std::vector<std::string> shown = {watched("x position"), watched("y position"), watched("direction")};
+        if (std::string(step.first) == "move") {
+            EXPECT_NEAR(std::stod(shown[0]), 75, 1e-6);
+            EXPECT_NEAR(std::stod(shown[1]), 30 + 15 * std::sqrt(3.0), 1e-6);
+            EXPECT_EQ(shown[2], "30");
+        } else {
+            EXPECT_EQ(shown, step.second) << step.first;
+        }
+    }
+}
+
 struct TowardsCase {
     const char* target;
     double startX, startY;  // block coordinates of A
