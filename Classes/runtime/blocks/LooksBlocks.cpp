@@ -254,9 +254,11 @@ BlockValue* blockLooksSwitchCostume(Script* script, const StepArgs& args) {
 BlockValue* blockLooksNextCostume(Script* script, const StepArgs&) {
     Sprite* actor = script->getSprite();
     if (!actor || bareBackground(actor)) return nullptr;
-    // A skeleton character showing its pose keeps it (the pose advances
-    // with the display object's own update).
-    if (isSkeletonShowingFirst(actor)) return nullptr;
+    // A skeleton character showing its pose only moves its pose on.
+    if (isSkeletonShowingFirst(actor)) {
+        if (SpriteObj* obj = actor->getSpriteObj()) obj->updateSkeleton();
+        return nullptr;
+    }
     actor->setCostume(actor->getCurrentCostume() + 1);
     refreshCostumeWatchers(actor);
     return nullptr;
