@@ -710,8 +710,10 @@ bool Runtime::loadLevel(int level, bool reload) {
         return true;
     }
     setCurrentLevel(level);
-    stopScripts(nullptr, nullptr);
+    // Saved before the stop: its clean-up puts every variable back to its
+    // default, and a score would not survive the switch.
     saveWorldState();
+    stopScripts(nullptr, nullptr);
 
     std::string path = m_projectPath;
     if (level > 0) path += "/level/" + std::to_string(level);

@@ -244,8 +244,7 @@ TEST_F(DisplayTest, LevelSwitchKeepsGlobalsAndBuildsANewStage) {
     runtime::Stage* first = stage();
     EXPECT_DOUBLE_EQ(first->getWidth(), 480);
     runtime::Sprite* background = rt->getBackground();
-    // "coins" has a default, which stopping for the switch restores; "gems"
-    // has none and keeps its value.
+    // Both keep the values they had at the switch, with or without a default.
     background->getVariables()->setObject(runtime::BlockValue::createInteger(7), "coins");
     background->getVariables()->setObject(runtime::BlockValue::createInteger(9), "gems");
     ASSERT_TRUE(rt->loadLevel(1, true));
@@ -259,8 +258,11 @@ TEST_F(DisplayTest, LevelSwitchKeepsGlobalsAndBuildsANewStage) {
         auto* v = dynamic_cast<runtime::BlockValue*>(rt->getBackground()->getVariables()->objectForKey(name));
         return v ? v->getInteger() : -1;
     };
-    EXPECT_EQ(variable("coins"), 0);
+    EXPECT_EQ(variable("coins"), 7);
     EXPECT_EQ(variable("gems"), 9);
+    // Resetting on the new level brings back the values it was entered with.
+    rt->cleanup();
+    EXPECT_EQ(variable("coins"), 7);
 }
 
 namespace {
