@@ -15,6 +15,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "runtime/AskPrompt.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "util/RenderConstants.h"
@@ -222,8 +223,9 @@ void PlayerProjectPlayer::keyBackClicked() {
     Studio* studio = Studio::sharedInstance();
     if (engine::Node* dialog = studio->getChildByTag(PROJECT_DIALOG_TAG)) {
         data::CppUtil::logEvent("projectdialogclose", {{"path", m_projectDir}});
-        // Leaving the scene answers the question the dialog holds open.
+        // The dialog held a question open: closing it answers that.
         dialog->removeFromParent();
+        runtime::AskPrompt::removeAskPrompt();
         return;
     }
     backButtonPressed(nullptr);

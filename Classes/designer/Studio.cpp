@@ -7,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Scale9Sprite.h"
 #include "runtime/Runtime.h"
+#include "runtime/blocks/LooksBlocks.h"
 #include "util/RenderConstants.h"
 
 namespace editor {
@@ -16,6 +17,20 @@ Studio* s_studio = nullptr;  // retained
 const int MESSAGE_ACTION_TAG = 0x5e55;
 
 float multiplier() { return RenderConstants::getMultiplier(); }
+
+// The looks blocks' dialogs go on the studio, and the stage's speech shows in
+// its message panel.
+class StudioPresenter : public runtime::LooksPresenter {
+public:
+    engine::Node* getDialogParent() override { return s_studio; }
+    void setMessage(const char* text) override {
+        if (s_studio) s_studio->setMessage(text);
+    }
+    void showMessage(bool show, bool animated) override {
+        if (s_studio) s_studio->showMessage(show, animated);
+    }
+};
+StudioPresenter s_presenter;
 engine::Size window() { return engine::Director::instance().getWinSize(); }
 }  // namespace
 
@@ -57,6 +72,7 @@ bool Studio::init() {
     addChild(m_messagePanel, MESSAGE_PANEL_Z);
 
     runtime::Runtime::sharedInstance()->addRuntimeListener(this);
+    runtime::setLooksPresenter(&s_presenter);
     // A dialog coming up covers the top of the screen: the message makes way.
     appui::InfoDialog::setPresentHook([] {
         if (s_studio) s_studio->showMessage(false, true);
