@@ -18,6 +18,12 @@
 #include "engine/Texture.h"
 #include "engine/WindowHost.h"
 
+// The window's X client libraries and D-Bus keep caches for the life of the
+// process, which the checked build's leak checker would report at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libXcursor.so\nleak:libXi.so\n";
+}
+
 namespace player {
 
 namespace {
@@ -88,6 +94,8 @@ int playInWindow(const PlayOptions& options, std::ostream& out, std::ostream& er
     wo.height = PlayOptions::HEIGHT;
     wo.designHeight = PlayOptions::HEIGHT;
     wo.title = "Quibly - " + baseName(options.projectDir);
+    // In-process runs on the virtual clock (tests) step one frame at a time.
+    wo.realTime = !engine::Clock::instance().isVirtual();
     if (!window.open(wo)) return -1;
     player_editor::setLeaveHandler([&window](const std::string&) { window.requestQuit(); });
     if (!openPlayer(options, true, false, err)) {
@@ -96,22 +104,33 @@ int playInWindow(const PlayOptions& options, std::ostream& out, std::ostream& er
     }
     out << "quibly-player: playing " << options.projectDir
         << " (play to start, Esc to leave, F12 for a screenshot)\n";
-    window.run();
+    window.run(options.windowFrames);
+    int rc = 0;
+    if (!options.screenshotFile.empty()) {
+        if (window.saveScreenshot(options.screenshotFile)) {
+            out << "quibly-player: screenshot " << options.screenshotFile << "\n";
+        } else {
+            err << "quibly-player: cannot write the screenshot " << options.screenshotFile << "\n";
+            rc = 1;
+        }
+    }
     if (!window.getLastScreenshot().empty()) out << "quibly-player: last screenshot " << window.getLastScreenshot() << "\n";
     closePlayer();
     window.close();
-    return 0;
+    return rc;
 }
 
 }  // namespace
 
 const char* playUsage() {
-    return "Usage: quibly-player play DIR [--headless] [--seconds S] [--screenshot FILE]\n"
+    return "Usage: quibly-player play DIR [--headless] [--seconds S] [--frames N] [--screenshot FILE]\n"
            "  plays the project folder DIR in a window when a display is available: its\n"
            "  description, then play/stop at the bottom right; Esc leaves.\n"
            "  Without a display (or with --headless) the project is started at once and\n"
            "  played for S seconds of virtual time (default 5); the last frame is written\n"
-           "  to FILE (default: play-NAME.png in the writable folder).\n";
+           "  to FILE (default: play-NAME.png in the writable folder).\n"
+           "  In a window, --frames N leaves after N frames and --screenshot FILE saves\n"
+           "  the last one.\n";
 }
 
 bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options, std::string& error) {
@@ -121,7 +140,7 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
             options.help = true;
         } else if (a == "--headless") {
             options.headless = true;
-        } else if (a == "--screenshot" || a == "--seconds") {
+        } else if (a == "--screenshot" || a == "--seconds" || a == "--frames") {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return false;
@@ -132,6 +151,15 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& options
                 continue;
             }
             char* end = nullptr;
+            if (a == "--frames") {
+                long n = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end || n < 1 || n > 1000000) {
+                    error = "--frames wants a whole number from 1 to 1000000, not '" + v + "'";
+                    return false;
+                }
+                options.windowFrames = int(n);
+                continue;
+            }
             double s = std::strtod(v.c_str(), &end);
             if (v.empty() || *end || !(s > 0) || s > 3600) {
                 error = "--seconds wants a number of seconds above 0 and at most 3600, not '" + v + "'";

@@ -15,7 +15,8 @@ struct PlayOptions {
 
     std::string projectDir;
     bool headless = false;        // --headless
-    std::string screenshotFile;   // --screenshot FILE (headless; default in the writable folder)
+    std::string screenshotFile;   // --screenshot FILE (the last frame; headless default: the writable folder)
+    int windowFrames = -1;        // --frames N: the window leaves after N frames (-1: when closed)
     double seconds = DEFAULT_HEADLESS_SECONDS;  // --seconds S (headless)
     bool help = false;
 };
