@@ -88,6 +88,12 @@ void ActorsLayer::sortAllChildren() {
     if (m_content) m_content->sortAllChildren();
 }
 
+engine::Node* ActorsLayer::getChildByTag(int tag) const { return m_content->getChildByTag(tag); }
+
+const std::vector<engine::Node*>& ActorsLayer::getChildren() const { return m_content->getChildren(); }
+
+void ActorsLayer::removeChildByTag(int tag, bool cleanup) { m_content->removeChildByTag(tag, cleanup); }
+
 void ActorsLayer::setContentSize(const engine::Size& size) {
     engine::InputLayer::setContentSize(size);
     if (m_content) m_content->setContentSize(size);

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Array.h"
 #include "engine/InputLayer.h"
@@ -46,6 +47,12 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void reorderChild(engine::Node* child, int zOrder) override;
     void sortAllChildren() override;
+    // Looks and counts among the actors (the engine, walking the tree, still
+    // sees the content node as the layer's one child).
+    engine::Node* getChildByTag(int tag) const;
+    const std::vector<engine::Node*>& getChildren() const;
+    std::size_t getChildrenCount() const { return getChildren().size(); }
+    void removeChildByTag(int tag, bool cleanup = true);
     void setContentSize(const engine::Size& size) override;
 
     // Runs the interpreter's frame, like the stage's own update (the layer

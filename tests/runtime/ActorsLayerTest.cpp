@@ -297,4 +297,23 @@ TEST_F(ActorsLayerTest, BubblesAreDrawnOverTheActors) {
     EXPECT_TRUE(actors_test::matchesGolden(*host, "actors-bubbles"));
 }
 
+TEST_F(ActorsLayerTest, ChildOperationsWorkOnTheContentNode) {
+    runtime::ActorsLayer* l = layer();
+    const std::size_t before = l->getChildrenCount();
+    engine::Node* node = engine::Node::create();
+    l->addChild(node, 3, 77);
+    EXPECT_EQ(node->getParent(), l->getContent());
+    EXPECT_EQ(l->getChildByTag(77), node);
+    EXPECT_EQ(l->getChildrenCount(), before + 1);
+    l->reorderChild(node, -5);
+    EXPECT_EQ(node->getZOrder(), -5);
+    l->removeChildByTag(77);
+    EXPECT_EQ(l->getChildByTag(77), nullptr);
+    // Emptying the layer keeps the content node.
+    l->addChild(engine::Node::create());
+    l->removeAllChildren();
+    EXPECT_EQ(l->getChildrenCount(), 0u);
+    EXPECT_EQ(l->getContent()->getParent(), l);
+}
+
 }  // namespace
