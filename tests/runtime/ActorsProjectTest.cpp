@@ -99,3 +99,19 @@ TEST_F(ActorsProjectTest, TapsDragsAndTiltRunTheProjectsScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every actor tapped says something in its own bubble style (the stage's
+// own words go to the player's message panel, not to a bubble).
+TEST_F(ActorsProjectTest, TappedActorsSpeakInTheirBubbles) {
+    tap(215, 145);  // the button: a thought
+    tap(195, 165);  // the back square, through the button's corner: an oval
+    tap(360, 280);  // the ball: the rounded default
+    EXPECT_EQ(rt->getSpriteByName("Button")->getText(), "Ouch!");
+    EXPECT_EQ(rt->getSpriteByName("Back")->getBubble().shape, "oval");
+    host->step();
+    EXPECT_TRUE(actors_test::matchesGolden(*host, "tap-tilt-bubbles"));
+}
+
+}  // namespace
