@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/DrawPrimitives.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
+#include "engine/Log.h"
 #include "runtime/Utils.h"
 
 namespace runtime {
@@ -30,9 +33,31 @@ void useColor(uint32_t rgba) {
     engine::DrawPrimitives::setDrawColor4F(c.r, c.g, c.b, c.a);
 }
 
+// Bubbles are laid out anew in every frame: a font file the app lacks is
+// reported once, not in every frame (the label falls back to its default).
+void reportMissingFont(const std::string& font) {
+    static std::set<std::string> reported;
+    const bool isFile = font.size() > 4 && font.compare(font.size() - 4, 4, ".ttf") == 0;
+    if (!isFile || reported.count(font)) return;
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    const bool exists = files.isFileExist(font);
+    files.setPopupNotify(notify);
+    if (!exists) engine::log("bubble font not found: %s", font.c_str());
+    reported.insert(font);
+}
+
 engine::Label* layout(const std::string& text, const std::string& font, float size, float wrapWidth) {
-    if (wrapWidth <= 0) return engine::Label::create(text, font, size);
-    return engine::Label::create(text, font, size, wrapWidth, engine::TextAlignment::CENTER);
+    reportMissingFont(font);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const bool notify = files.isPopupNotify();
+    files.setPopupNotify(false);
+    engine::Label* label = wrapWidth <= 0
+                               ? engine::Label::create(text, font, size)
+                               : engine::Label::create(text, font, size, wrapWidth, engine::TextAlignment::CENTER);
+    files.setPopupNotify(notify);
+    return label;
 }
 
 // Fill, then outline: the polygon in the fill colour and its closed outline in the border colour.
