@@ -243,11 +243,12 @@ TEST_F(VarListBlocks, ActorProperties) {
     EXPECT_EQ(evalText(rep("valueVarPropGet", {lit("unknown"), lit("Dog")})), "");
     EXPECT_EQ(model.calls.size(), 3u);
 
-    // Without a model the properties are still recognised, and change nothing.
+    // Removing the model brings back the display objects' answers; the
+    // property is still no variable.
     setActorProperties(nullptr);
     run({blk("blockVarPropSet", {lit("x position"), lit("Dog"), lit("10")})});
     EXPECT_FALSE(dog->getVarTransient()->hasKey("x position"));
-    EXPECT_EQ(evalText(rep("valueVarPropGet", {lit("x position"), lit("Dog")})), "");
+    EXPECT_EQ(evalText(rep("valueVarPropGet", {lit("x position"), lit("Dog")})), "10");
 }
 
 TEST_F(VarListBlocks, CounterScriptRunsFrameByFrame) {

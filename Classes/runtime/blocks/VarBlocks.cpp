@@ -201,7 +201,7 @@ BlockValue* blockVarHide(Script* script, const StepArgs& args) {
 
 namespace {
 
-ActorProperties* s_actorProperties = nullptr;
+ActorProperties* s_actorProperties = defaultActorProperties();
 
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
     for (const char* n : names) {
@@ -248,7 +248,9 @@ BlockValue* actorVariable(Sprite* actor, const std::string& name) {
 
 }  // namespace
 
-void setActorProperties(ActorProperties* provider) { s_actorProperties = provider; }
+void setActorProperties(ActorProperties* provider) {
+    s_actorProperties = provider ? provider : defaultActorProperties();
+}
 ActorProperties* getActorProperties() { return s_actorProperties; }
 
 bool _blockFuncSet(const std::string& property, Sprite* actor, BlockValue* value) {

@@ -35,9 +35,8 @@ bool _blockVarPropSet(const std::string& property, Sprite* actor, BlockValue* va
 
 // Actor properties that live in an actor's display object, costumes or
 // physics body (and the background's costume and the world's gravity). The
-// project model provides them; until one is installed such a property is
-// still recognised, setting it changes nothing and reading it gives the
-// empty string.
+// display objects answer them by default (defaultActorProperties); an actor
+// without a display object changes nothing and reads as the empty string.
 class ActorProperties {
 public:
     virtual ~ActorProperties() = default;
@@ -47,8 +46,9 @@ public:
     // One of the property names of "property of"; never none.
     virtual BlockValue* getProperty(Sprite* actor, const std::string& property) = 0;
 };
-void setActorProperties(ActorProperties* provider);  // not owned; none removes it
+void setActorProperties(ActorProperties* provider);  // not owned; none restores the default
 ActorProperties* getActorProperties();
+ActorProperties* defaultActorProperties();
 
 // The variable a socket names: the block name of a variable, parameter or
 // script-variable reporter (and of a list reporter when acceptList), else
