@@ -141,7 +141,8 @@ void ActorsLayer::draw() {
         style.fontSize = bubble.fontSize;
         style.fontName = bubble.fontName;
         style.widthPercent = bubble.widthPercent;
-        bubbles::Placed placed = bubbles::placeActorBubble(actor->getText(), style, obj->spriteGetBounds(), W, H, scroll);
+        bubbles::Placed placed =
+            bubbles::placeActorBubble(actor->getText(), style, obj->spriteGetBounds(), W, H, scroll);
         _drawBubble(placed.label, placed.position, placed.tailSide, bubble);
     }
 }
@@ -205,9 +206,9 @@ bool ActorsLayer::touchBegan(engine::Touch* touch) {
     if (!insideTouchableArea()) return false;
     if (!m_touches->containsObject(touch)) m_touches->addObject(touch);
     m_mouseDown = true;
-    Sprite* hit = hitTest(false, true);
+    // With more fingers down nothing fires.
     if (m_touches->count() == 1) {
-        if (hit) {
+        if (Sprite* hit = hitTest(false, true)) {
             rt->spriteClicked(hit);
         } else {
             rt->backgroundClicked();
@@ -249,6 +250,13 @@ void ActorsLayer::touchEnded(engine::Touch* touch) { liftTouch(touch); }
 // A cancelled touch (the app going to the background) ends like a lifted
 // finger: left down, it would keep every later tap from counting as a click.
 void ActorsLayer::touchCancelled(engine::Touch* touch) { liftTouch(touch); }
+
+void ActorsLayer::onExit() {
+    m_touches->removeAllObjects();
+    m_dragged.clear();
+    m_mouseDown = false;
+    engine::InputLayer::onExit();
+}
 
 // ---- tilt ----
 

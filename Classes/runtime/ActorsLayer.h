@@ -85,6 +85,8 @@ public:
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
     void didAccelerate(const engine::Acceleration& reading) override;
+    // Leaving the scene forgets the fingers down: their ends never come.
+    void onExit() override;
 
 private:
     void updateMousePos(engine::Touch* touch);

@@ -171,6 +171,23 @@ TEST_F(ActorsLayerTest, CancelledTouchNoLongerBlocksClicks) {
     EXPECT_EQ(take(Runtime::RT_SPRITECLICKED), (Events{"spriteclicked Cat"}));
 }
 
+TEST_F(ActorsLayerTest, LeavingTheSceneForgetsTheFingersDown) {
+    placed("Cat", "blue.png", 100, 100);
+    down(0, 100, 100);
+    engine::Node* parent = stage()->getParent();
+    stage()->retain();
+    stage()->removeFromParentAndCleanup(false);
+    host->touchUp(0, 0, 0);
+    host->step();
+    parent->addChild(stage());
+    stage()->release();
+    EXPECT_TRUE(layer()->getTouches()->empty());
+    EXPECT_FALSE(layer()->isMouseDown());
+    take(Runtime::RT_SPRITECLICKED);
+    tap(100, 100);
+    EXPECT_EQ(take(Runtime::RT_SPRITECLICKED), (Events{"spriteclicked Cat"}));
+}
+
 TEST_F(ActorsLayerTest, DragMovesOnlyDraggableActorsAndSendsModifiedAndReleased) {
     runtime::Sprite* ball = placed("Ball", "blue.png", 100, 100);
     ball->setDraggable(true);

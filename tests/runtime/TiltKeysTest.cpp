@@ -93,7 +93,7 @@ TEST(TiltKeys, StoppedProjectFiresNothingButCountersRun) {
     EXPECT_EQ(tilt.getLeft(), 1);
     // Playing now: the counter set while stopped makes this reading a skip.
     tilt.reading(-0.5, 0, true);
-    EXPECT_TRUE(tilt.take().empty() == false);  // the y axis is released
+    EXPECT_EQ(tilt.take(), (Log{"up up arrow", "up down arrow"}));
     EXPECT_EQ(tilt.getLeft(), 0);
     tilt.reading(-0.5, 0, true);
     EXPECT_EQ(tilt.take(), (Log{"press left arrow", "up up arrow", "up down arrow"}));
