@@ -45,6 +45,7 @@ Studio* Studio::sharedInstance() {
 void Studio::purgeSharedInstance() {
     if (!s_studio) return;
     s_studio->setProjectEditor(nullptr);
+    runtime::setLooksPresenter(nullptr);
     s_studio->release();
     s_studio = nullptr;
 }
