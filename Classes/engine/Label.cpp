@@ -79,6 +79,8 @@ public:
                       endsWithNoCase(name, ".otf") || endsWithNoCase(name, ".ttc");
         if (isFile) {
             // Not cached: the search paths change (a project's assets come and go).
+            // A missing font falls back quietly: it is no fault of the project.
+            if (!FileUtils::instance().isFileExist(name)) return Label::DEFAULT_FONT;
             std::string full = FileUtils::instance().fullPathForFilename(name);
             return fileExists(full) && fontFace(full) ? full : Label::DEFAULT_FONT;
         }
