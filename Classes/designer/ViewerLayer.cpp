@@ -29,7 +29,9 @@ void ViewerLayer::purgeSharedInstance() {
 
 bool ViewerLayer::init() {
     if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, 255))) return false;
-    setCascadeColorEnabled(true);
+    // Fades of the panel reach what it shows; its black would turn its
+    // children black if the colour cascaded too.
+    setCascadeColorEnabled(false);
     setCascadeOpacityEnabled(true);
     runtime::Runtime::sharedInstance()->addRuntimeListener(this);
     return true;

@@ -9,6 +9,7 @@
 #include "designer/PlayerFixture.h"
 #include "engine/Menu.h"
 #include "host/DesktopHost.h"
+#include "runtime/BlockValue.h"
 #include "runtime/Sprite.h"
 #include "runtime/SpriteObj.h"
 #include "runtime/Stage.h"
@@ -269,6 +270,63 @@ TEST_F(PlayerTest, LeavingTakesTheProjectAssetsOffTheSearchPaths) {
     EXPECT_TRUE(has());
     player->backButtonPressed(nullptr);
     EXPECT_FALSE(has());
+}
+
+}  // namespace
+
+namespace {
+
+// The hello sample as the user meets it: taps reach the actors only while
+// the project plays.
+class HelloSampleTest : public player_test::PlayerFixture {
+protected:
+    PlayerProjectPlayer* openHello() {
+        dir = quibly_test::sourceDir() + "/samples/hello";
+        keepDir = true;
+        return open();
+    }
+    void TearDown() override {
+        if (keepDir) dir = quibly_test::makeTempDir();  // the fixture removes its own folder only
+        PlayerFixture::TearDown();
+    }
+    double clones() const {
+        auto* value = dynamic_cast<runtime::BlockValue*>(rt()->getBackground()->getVariables()->objectForKey("clones"));
+        return value ? value->getDouble() : -1;
+    }
+    void tapActor(const char* name) {
+        runtime::SpriteObj* obj = objOf(name);
+        ASSERT_NE(obj, nullptr);
+        engine::Vec2 at = rt()->getStage()->stageToWindow(
+            engine::Vec2(float(obj->spriteGetPositionX()), float(obj->spriteGetPositionY())));
+        host->touchDown(0, at.x, at.y);
+        host->step();
+        host->touchUp(0, at.x, at.y);
+        host->step();
+    }
+    bool keepDir = false;
+};
+
+TEST_F(HelloSampleTest, TapsReachTheActorsOnlyWhileThePlayRuns) {
+    PlayerProjectPlayer* player = openHello();
+    ASSERT_TRUE(player->getLoadError().empty()) << player->getLoadError();
+    tapActor("Quib");
+    host->run(1.5);
+    EXPECT_EQ(rt()->getSpriteCount(), 2);  // no clone from a tap before play
+    pressPlayStop(player);
+    host->run(4);
+    EXPECT_EQ(rt()->getSpriteCount(), 3);  // the clone made at the start
+    EXPECT_EQ(clones(), 1);
+    tapActor("Quib");
+    host->run(1.5);
+    EXPECT_EQ(rt()->getSpriteCount(), 4);
+    EXPECT_EQ(clones(), 2);
+    // Stop: the clones go, Quib is back where it stood, and the player leaves.
+    pressPlayStop(player);
+    host->step();
+    EXPECT_EQ(rt()->getSpriteCount(), 2);
+    EXPECT_DOUBLE_EQ(objOf("Quib")->spriteGetPositionX(), 240 - 190);
+    EXPECT_EQ(rt()->getSpriteByName("Quib")->getCurrentCostume(), 0);
+    EXPECT_EQ(left.size(), 1u);
 }
 
 }  // namespace
