@@ -10,7 +10,18 @@ namespace editor {
 
 namespace {
 ViewerLayer* s_viewer = nullptr;  // retained
-}
+
+// A level change makes a new stage: the viewer that showed the old one
+// shows the new one.
+class ViewerHooks : public runtime::RuntimeHooks {
+public:
+    engine::Ref* getViewerLayer() override { return s_viewer && s_viewer->getParent() ? s_viewer : nullptr; }
+    void resetViewerLayer(engine::Ref* layer) override {
+        if (layer && layer == s_viewer) s_viewer->reset();
+    }
+};
+ViewerHooks s_hooks;
+}  // namespace
 
 ViewerLayer* ViewerLayer::sharedInstance() {
     if (!s_viewer) {
@@ -34,11 +45,14 @@ bool ViewerLayer::init() {
     setCascadeColorEnabled(false);
     setCascadeOpacityEnabled(true);
     runtime::Runtime::sharedInstance()->addRuntimeListener(this);
+    runtime::Runtime::sharedInstance()->addHooks(&s_hooks);
     return true;
 }
 
 ViewerLayer::~ViewerLayer() {
-    if (runtime::Runtime::hasSharedInstance()) runtime::Runtime::sharedInstance()->removeRuntimeListener(this);
+    if (!runtime::Runtime::hasSharedInstance()) return;
+    runtime::Runtime::sharedInstance()->removeRuntimeListener(this);
+    runtime::Runtime::sharedInstance()->removeHooks(&s_hooks);
 }
 
 void ViewerLayer::addToParent(engine::Node* node, int z) {

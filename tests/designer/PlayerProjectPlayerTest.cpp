@@ -3,6 +3,8 @@
 // key, the description dialog and the analytics of what the user does.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "appui/InfoDialog.h"
@@ -327,6 +329,29 @@ TEST_F(HelloSampleTest, TapsReachTheActorsOnlyWhileThePlayRuns) {
     EXPECT_DOUBLE_EQ(objOf("Quib")->spriteGetPositionX(), 240 - 190);
     EXPECT_EQ(rt()->getSpriteByName("Quib")->getCurrentCostume(), 0);
     EXPECT_EQ(left.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ALevelChangeShowsTheNewStageInTheViewer) {
+    writeProject(project());
+    mkdir((dir + "/level").c_str(), 0755);
+    mkdir((dir + "/level/1").c_str(), 0755);
+    quibly_test::writeFile(dir + "/level/1/index.json",
+                           R"({"project": {"projectName": "Level two", "background": {"width": 480, "height": 360},
+                               "sprites": [{"label": "Other", "x": 0, "y": 0, "scale": 1}]}})");
+    PlayerProjectPlayer* player = open();
+    (void)player;
+    runtime::Stage* first = rt()->getStage();
+    ASSERT_TRUE(rt()->loadLevel(1, false));
+    host->step();
+    EXPECT_NE(rt()->getStage(), first);
+    EXPECT_EQ(rt()->getStage()->getParent(), editor::ViewerLayer::sharedInstance());
+    EXPECT_EQ(editor::ViewerLayer::sharedInstance()->getChildren().size(), 1u);
+    EXPECT_NE(rt()->getSpriteByName("Other"), nullptr);
+    EXPECT_FLOAT_EQ(float(rt()->getStage()->getViewportWidth()), float(WIDTH));
 }
 
 }  // namespace
