@@ -49,7 +49,8 @@ TEST_P(SampleTest, PlaysToItsReferenceScreenshot) {
         }
     }
     EXPECT_LE(double(differing) / double(a.size() / 4), 0.002)
-        << GetParam() << ": " << differing << " pixels differ; the frame is in " << shot;
+        << GetParam() << ": " << differing << " pixels differ; the frame is in " << shot
+        << " (after an intended change: QUIBLY_UPDATE_GOLDEN=1 tools_tests, then look at the references)";
     engine::TextureCache::instance().removeAllTextures();
 }
 
