@@ -121,6 +121,7 @@ void SpriteObj::applyRotationView() {
     display::RotationView view = display::rotationView(m_rotateLock, m_rotation);
     setRotation(view.nodeRotation);
     setFlipX(view.mirrored);
+    applyAnchor();
     if (m_skeletonNode) {
         m_skeletonNode->setFlipX(view.mirrored);
         m_skeletonNode->advance(0);
@@ -129,8 +130,12 @@ void SpriteObj::applyRotationView() {
 
 void SpriteObj::applyAnchor() {
     // The rotation centre, from the bottom-left corner in the node's y-up space.
+    // The texture flip mirrors the picture inside its rectangle, so a mirrored
+    // actor's centre sits at width - cx: mirroring then turns it round in
+    // place, where its bounds and touches expect it.
     if (m_width > 0 && m_height > 0) {
-        setAnchorPoint(engine::Vec2(float(m_cx / m_width), float((m_height - m_cy) / m_height)));
+        double cx = isFlipX() ? m_width - m_cx : m_cx;
+        setAnchorPoint(engine::Vec2(float(cx / m_width), float((m_height - m_cy) / m_height)));
     }
 }
 

@@ -155,6 +155,30 @@ TEST_F(DisplayTest, PixelBufferFollowsPictureEffectsAndPlace) {
     EXPECT_EQ(obj->getBufferSize(), 0);
 }
 
+TEST_F(DisplayTest, MirroredActorTurnsRoundItsRotationCentre) {
+    // 20 × 10, red with a green left column, centre (4, 5): facing left, the
+    // picture must fill its mirrored bounds, the green column just right of the centre.
+    writePicture("flag.png", 20, 10, [](int x, int) { return x == 0 ? rgba(0, 255, 0) : rgba(255, 0, 0); });
+    SpriteObj* obj = actor("Flag", "flag.png", 4, 5)->getSpriteObj();
+    obj->spriteSetPosition(100, 50);
+    obj->spriteSetRotateLock(1);
+    obj->spriteSetRotation(180);
+    runtime::display::Box b = obj->spriteGetBounds();
+    EXPECT_DOUBLE_EQ(b.x, 84);  // 100 − (20 − 4)
+    const uint8_t* buffer = obj->getBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_EQ(obj->getBufferWidth(), 21);
+    EXPECT_TRUE(near(pixelOf(buffer, 21, 0, 5), rgba(255, 0, 0)));
+    EXPECT_TRUE(near(pixelOf(buffer, 21, 18, 5), rgba(255, 0, 0)));
+    EXPECT_TRUE(near(pixelOf(buffer, 21, 19, 5), rgba(0, 255, 0)));
+    EXPECT_TRUE(near(pixelOf(buffer, 21, 20, 5), rgba(0, 0, 0, 0)));
+
+    // Facing right again, the centre is back at 4 from the left.
+    obj->spriteSetRotation(0);
+    EXPECT_FLOAT_EQ(obj->getAnchorPoint().x, 0.2f);
+    EXPECT_TRUE(near(pixelOf(obj->getBuffer(), 21, 0, 5), rgba(0, 255, 0)));
+}
+
 TEST_F(DisplayTest, TextLabelKeepsItsHeightOnTheStage) {
     writeSolid("box.png", 100, 50, rgba(255, 0, 0));
     SpriteObj* obj = actor("Box", "box.png")->getSpriteObj();
