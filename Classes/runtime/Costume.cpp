@@ -116,7 +116,10 @@ engine::Texture* Costume::getTexture() const {
     if (!m_url.empty() && files.getFileData(path, bytes) && !bytes.empty()) {
         if (engine::Texture* texture = cache.addImageData(m_url, bytes)) return texture;
     }
-    engine::log("costume picture not readable, showing %s: %s", FALLBACK_IMAGE, path.c_str());
+    // A costume naming blank.png (the skeleton actors' placeholder) gets the app's own: nothing went wrong.
+    if (m_url != FALLBACK_IMAGE) {
+        engine::log("costume picture not readable, showing %s: %s", FALLBACK_IMAGE, path.c_str());
+    }
     if (!files.getFileData(FALLBACK_IMAGE, bytes) || bytes.empty()) return nullptr;
     // Cached under the costume's url, so the next look-up is quiet.
     return cache.addImageData(m_url, bytes);

@@ -104,6 +104,13 @@ TEST_F(DisplayTest, UnreadablePicturesShowBlankWithOneLogLine) {
     // The actor shows the blank picture.
     SpriteObj* obj = actor("Ghost", "missing.png")->getSpriteObj();
     EXPECT_DOUBLE_EQ(obj->spriteGetWidth(), 80);
+
+    // The placeholder costume of skeleton actors names blank.png itself: nothing to report.
+    engine::ScopedLogCapture capture;
+    Costume* placeholder = Costume::create("blank", "blank.png");
+    ASSERT_NE(placeholder->getTexture(), nullptr);
+    EXPECT_EQ(placeholder->getTexture()->getPixelsWide(), 80);
+    EXPECT_TRUE(capture.lines().empty()) << capture.lines()[0];
 }
 
 TEST_F(DisplayTest, PixelBufferFollowsPictureEffectsAndPlace) {
