@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -43,10 +46,54 @@ struct SharedConstantsAtLoad {
 
 // ---- construction ----
 
+namespace {
+
+// Freed values kept for reuse. Off under AddressSanitizer, which must see
+// every free to catch a use after it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t MAX_SPARES = 0;
+#else
+constexpr std::size_t MAX_SPARES = 4096;
+#endif
+
+struct Spares {
+    std::vector<void*> slots;
+    bool alive = true;
+    Spares() { slots.reserve(MAX_SPARES); }
+    ~Spares() {
+        alive = false;
+        for (void* p : slots) ::operator delete(p);
+    }
+};
+thread_local Spares t_spares;
+
+}  // namespace
+
+void* BlockValue::operator new(std::size_t size) {
+    Spares& spares = t_spares;
+    if (size == sizeof(BlockValue) && !spares.slots.empty()) {
+        void* p = spares.slots.back();
+        spares.slots.pop_back();
+        return p;
+    }
+    return ::operator new(size);
+}
+
+void BlockValue::operator delete(void* p, std::size_t size) noexcept {
+    Spares& spares = t_spares;
+    // After the thread's spares are gone (values freed late at exit), straight to the heap.
+    if (size == sizeof(BlockValue) && spares.alive && spares.slots.size() < MAX_SPARES) {
+        spares.slots.push_back(p);
+        return;
+    }
+    ::operator delete(p);
+}
+
 BlockValue::BlockValue() = default;
 BlockValue::BlockValue(bool b) : m_kind(TYPE_BOOLEAN) { m_payload.integer = b ? 1 : 0; }
 BlockValue::BlockValue(const char* s) : m_kind(TYPE_STRING), m_text(s ? s : "") {}
 BlockValue::BlockValue(const std::string& s) : m_kind(TYPE_STRING), m_text(s) {}
+BlockValue::BlockValue(std::string&& s) : m_kind(TYPE_STRING), m_text(std::move(s)) {}
 BlockValue::BlockValue(int i) : m_kind(TYPE_INTEGER) { m_payload.integer = i; }
 BlockValue::BlockValue(double d) : m_kind(TYPE_DOUBLE) { m_payload.number = d; }
 BlockValue::BlockValue(engine::Array* list) : m_kind(TYPE_LIST) {
@@ -61,6 +108,9 @@ BlockValue::BlockValue(engine::Dictionary* object) : m_kind(TYPE_OBJECT) {
 BlockValue::~BlockValue() { clearContainers(); }
 
 BlockValue* BlockValue::createString(const char* s) { return static_cast<BlockValue*>((new BlockValue(s))->autorelease()); }
+BlockValue* BlockValue::createString(std::string&& s) {
+    return static_cast<BlockValue*>((new BlockValue(std::move(s)))->autorelease());
+}
 BlockValue* BlockValue::createString(const std::string& s) {
     return static_cast<BlockValue*>((new BlockValue(s))->autorelease());
 }

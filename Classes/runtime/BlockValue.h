@@ -38,15 +38,22 @@ public:
     explicit BlockValue(bool b);
     explicit BlockValue(const char* s);
     explicit BlockValue(const std::string& s);
+    explicit BlockValue(std::string&& s);  // takes the text over, no copy
     explicit BlockValue(int i);
     explicit BlockValue(double d);
     explicit BlockValue(engine::Array* list);        // kept as given, may be none
     explicit BlockValue(engine::Dictionary* object); // kept as given, may be none
     ~BlockValue() override;
 
+    // A running loop makes and frees values by the million: each thread keeps
+    // a few thousand freed ones to reuse, which spares most trips to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     // New autoreleased values.
     static BlockValue* createString(const char* s);
     static BlockValue* createString(const std::string& s);
+    static BlockValue* createString(std::string&& s);
     static BlockValue* createInteger(int i);
     static BlockValue* createDouble(double d);
     static BlockValue* createList(engine::Array* list);        // none: a new empty array

@@ -42,7 +42,8 @@ void Script::reset() {
     if (m_scriptVars) m_scriptVars->removeAllObjects(); else m_scriptVars = engine::Dictionary::create();
     m_data = nullptr;
     m_dialogResponse.clear();
-    m_blockName.clear();
+    m_ownBlockName.clear();
+    m_blockName = &m_ownBlockName;
     m_receivedValue.clear();
     m_messageSource.clear();
     m_lastClonedActor.clear();
@@ -155,10 +156,11 @@ BlockValue* Script::evaluateExpression(Label* socket) {
 
     StepArgs args = socket->socketArgs();
     engine::RefPtr<Block> previous = std::move(m_currentBlock);
-    m_currentBlock = socket;
-    m_blockName = socket->getName();
+    m_currentBlock = socket;  // keeps the label, and so its name, while it runs
+    m_blockName = &socket->getName();
     BlockValue* result = step(this, args);
-    m_blockName.clear();
+    m_ownBlockName.clear();
+    m_blockName = &m_ownBlockName;
     m_currentBlock = std::move(previous);
     return result;
 }

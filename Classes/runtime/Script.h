@@ -114,8 +114,11 @@ public:
 
     unsigned getPauseDeadline() const { return m_pauseDeadline; }
 
-    const std::string& getBlockName() const { return m_blockName; }
-    void setBlockName(const std::string& name) { m_blockName = name; }
+    const std::string& getBlockName() const { return *m_blockName; }
+    void setBlockName(const std::string& name) {
+        m_ownBlockName = name;
+        m_blockName = &m_ownBlockName;
+    }
     const std::string& getReceivedValue() const { return m_receivedValue; }
     void setReceivedValue(const char* value) { m_receivedValue.assign(value ? value : ""); }
     void setReceivedValue(const std::string& value) { m_receivedValue = value; }
@@ -156,7 +159,10 @@ private:
     bool m_requestBlocking = false;
     bool m_triggered = false;
     bool m_drawEvent = false;
-    std::string m_blockName;
+    // The name of the reporter being evaluated: that label's own name while it
+    // runs (no copy per evaluation), else m_ownBlockName.
+    const std::string* m_blockName = &m_ownBlockName;
+    std::string m_ownBlockName;
     std::string m_receivedValue;
     std::string m_messageSource;
     std::string m_lastClonedActor;

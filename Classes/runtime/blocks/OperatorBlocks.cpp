@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Array.h"
@@ -39,7 +40,7 @@ BlockValue* add(BlockValue* a, BlockValue* b) {
     if (!a->isString() && !b->isString()) return BlockValue::createDouble(a->getDouble() + b->getDouble());
     std::string text = a->getStdString();
     text += b->getStdString();
-    return BlockValue::createString(text);
+    return BlockValue::createString(std::move(text));
 }
 
 // The remainder with the sign of the dividend; a divisor of 0 gives 0.
@@ -276,8 +277,14 @@ BlockValue* valueOpConstants(Script* script, const StepArgs& args) {
 
 BlockValue* valueOpJoin(Script* script, const StepArgs& args) {
     std::string text;
-    for (std::size_t i = 0; i < args.size(); ++i) text += arg(script, args, i)->getStdString();
-    return BlockValue::createString(text);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& part = arg(script, args, i)->getStdString();
+        // Room for a short tail too: "join s and a letter" in a loop then
+        // copies s once, not twice.
+        if (i == 0 && args.size() > 1) text.reserve(part.size() + 32);
+        text += part;
+    }
+    return BlockValue::createString(std::move(text));
 }
 
 BlockValue* valueOpLetter(Script* script, const StepArgs& args) {
