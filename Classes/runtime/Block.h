@@ -36,7 +36,7 @@ public:
     bool init(const StepInfo* row);
     ~Block() override;
 
-    virtual int getBlockType() const { return m_blockType; }
+    int getBlockType() const { return m_blockType; }
     // Copies the block, its label, containers and the whole stack below it.
     virtual Block* clone();
 

@@ -461,3 +461,26 @@ TEST(BlockValueTest, ListsHoldingThemselves) {
     EXPECT_EQ(parsed->getStdString(), "");
     EXPECT_FALSE(parsed->toJson().empty());
 }
+
+// Freed values are reused: one made in a freed one's place must not inherit
+// its kind, number, text or cached text form.
+TEST(BlockValueTest, ValueMadeWhereAFreedOneWasStartsClean) {
+    for (int round = 0; round < 3; ++round) {
+        auto* d = new BlockValue(2.5);
+        EXPECT_EQ(d->getStdString(), "2.5");  // caches the text form
+        d->release();
+        auto* i = new BlockValue(7);
+        EXPECT_EQ(i->getStdString(), "7");
+        EXPECT_EQ(i->getType(), BlockValue::TYPE_INTEGER);
+        i->release();
+        auto* s = new BlockValue(std::string("long enough to leave the small-string buffer behind"));
+        s->release();
+        auto* n = new BlockValue();
+        EXPECT_TRUE(n->isNil());
+        EXPECT_EQ(n->getText(), "");
+        n->release();
+        auto* moved = new BlockValue(std::string(40, 'x'));
+        EXPECT_EQ(moved->getStdString(), std::string(40, 'x'));
+        moved->release();
+    }
+}

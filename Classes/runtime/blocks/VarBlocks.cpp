@@ -40,12 +40,14 @@ void refreshVariableWatcher(Sprite* owner, const std::string& name, BlockValue* 
 struct Place {
     engine::Dictionary* table;
     Sprite* watcherOwner;
+    BlockValue* value = nullptr;  // what the table holds under the name, once found
 };
 
-// The first place holding the name; a place without table when none does.
+// The first place holding the name, with its value; a place without table
+// when none does.
 Place firstHolding(std::initializer_list<Place> places, const std::string& name) {
     for (const Place& place : places) {
-        if (holds(place.table, name)) return place;
+        if (BlockValue* value = lookup(place.table, name)) return Place{place.table, place.watcherOwner, value};
     }
     return Place{nullptr, nullptr};
 }
@@ -177,7 +179,7 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
         // A new value: the old one may be shared with other variables. Not
         // autoreleased: the table's reference is the only one, so a value
         // replaced in a tight loop is freed at once instead of at frame end.
-        double before = place.table->get<BlockValue>(name)->getDouble();
+        double before = place.value->getDouble();
         double delta = script->evaluateExpression(args[1])->getDouble();
         auto* changed = new BlockValue(before + delta);
         place.table->setObject(changed, name);
