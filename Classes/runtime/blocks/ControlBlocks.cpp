@@ -4,6 +4,9 @@
 // body with its counters as the script's data.
 #include "runtime/blocks/ControlBlocks.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/Boxed.h"
@@ -196,6 +199,7 @@ BlockValue* blockControlForeverIf(Script* script, const StepArgs& args) {
 BlockValue* blockControlFor(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
     auto* loop = static_cast<ForData*>(script->getData());
+    bool first = false;
     if (!loop) {
         std::string name = loopVariableName(script, args[0]);
         if (name.empty()) return nullptr;
@@ -208,13 +212,22 @@ BlockValue* blockControlFor(Script* script, const StepArgs& args) {
         }
         loop = ForData::create(name, from, to, step);
         script->setData(loop);
-        scriptVars(script)->setObject(BlockValue::createInteger(from - step), name);
+        first = true;
     }
     engine::Dictionary* vars = scriptVars(script);
-    auto* current = vars->get<BlockValue>(loop->name);
-    int value = (current ? current->getInteger() : 0) + loop->incr;
-    vars->setObject(BlockValue::createInteger(value), loop->name);
-    bool more = loop->incr > 0 ? value <= loop->end : value >= loop->end;
+    // In 64 bits: at the ends of the integer range the next value would wrap
+    // round and the loop would never end. The first entry starts at "from"
+    // itself, which is what from - step + step gives without the overflow.
+    int64_t value = loop->start;
+    if (!first) {
+        auto* current = vars->get<BlockValue>(loop->name);
+        value = static_cast<int64_t>(current ? current->getInteger() : 0) + loop->incr;
+    }
+    bool inRange = value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    int stored = static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    vars->setObject(BlockValue::createInteger(stored), loop->name);
+    bool more = inRange && (loop->incr > 0 ? value <= loop->end : value >= loop->end);
     if (!more) {
         script->setYield(true);
         return nullptr;
