@@ -387,6 +387,9 @@ TEST_F(VarListBlocks, Objects) {
     EXPECT_EQ(items(value("l")), (Strings{"x", "Y", "z", "0", "0", "end"}));
     run({blk("blockObjDel", {var("l"), lit("3")}), blk("blockObjDel", {var("l"), lit("9")})});
     EXPECT_EQ(items(value("l")), (Strings{"x", "Y", "z", "0", "end"}));
+    // An index far past the end pads nothing rather than taking all memory.
+    run({blk("blockObjSet", {var("l"), lit("2000000000"), lit("far")})});
+    EXPECT_EQ(items(value("l")), (Strings{"x", "Y", "z", "0", "end"}));
 
     // A key that is no index turns the list into an object, for every reader.
     cat->getVariables()->setObject(listOf({text("p"), text("q")}), "m");

@@ -9,6 +9,7 @@
 
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
+#include "engine/Log.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Runtime.h"
@@ -21,6 +22,10 @@ namespace runtime {
 namespace {
 
 BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return script->evaluateExpression(args[i]); }
+
+// Setting a member of a list past its end pads it with zeros, but never
+// beyond this length.
+constexpr std::size_t MAX_PADDED_LENGTH = 1u << 20;
 
 BlockValue* emptyText() { return BlockValue::createString(""); }
 
@@ -191,6 +196,9 @@ BlockValue* blockObjSet(Script* script, const StepArgs& args) {
             std::size_t index = static_cast<std::size_t>(key->getInteger());
             if (index < list->count()) {
                 list->replaceObjectAt(index, value);
+            } else if (index >= MAX_PADDED_LENGTH) {
+                // Padding up to a huge index would take all memory.
+                engine::log("list index too large: %zu", index);
             } else {
                 while (list->count() < index) list->addObject(BlockValue::createInteger(0));
                 list->addObject(value);
