@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -510,10 +511,16 @@ const FillTouchLabels s_fillTouchLabels;
 }  // namespace
 
 const StepInfo* findStepByFunc(const char* stepName) {
+    // Loading a project looks up every block by name: an index, built once,
+    // instead of a walk over the table. The first row of a name wins.
+    static const std::unordered_map<std::string_view, const StepInfo*> byName = [] {
+        std::unordered_map<std::string_view, const StepInfo*> index;
+        for (const StepInfo* step = g_steps; step->stepName; ++step) index.emplace(step->stepName, step);
+        return index;
+    }();
     if (stepName) {
-        for (const StepInfo* step = g_steps; step->stepName; ++step) {
-            if (std::strcmp(step->stepName, stepName) == 0) return step;
-        }
+        auto it = byName.find(stepName);
+        if (it != byName.end()) return it->second;
     }
     engine::log("not found: %s", stepName ? stepName : "(null)");
     return nullptr;
