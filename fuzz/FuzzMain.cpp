@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!writable || !*writable) writable = mkdtemp(tmpl);
     if (writable) engine::FileUtils::instance().setWritablePath(writable);
     quibly_fuzz::prepareEngine();
+    quibly_fuzz::useSmallAppPictures();
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "FuzzTargets.h"
 
+#include <ftw.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Ref.h"
 #include "engine/ResourcePaths.h"
+#include "engine/Texture.h"
 
 namespace quibly_fuzz {
 
@@ -16,6 +20,7 @@ const std::vector<Target>& targets() {
         {"markup", fuzzMarkup, "the information dialog's markup and description lines"},
         {"image", fuzzImage, "picture bytes decoded by content (PNG, JPEG) into a texture"},
         {"label", fuzzLabel, "the label template language of a wrapper label, and any text as a step name"},
+        {"project", fuzzProject, "a project folder (index.json, levels, libraries, media) run headless for 30 frames"},
     };
     return TARGETS;
 }
@@ -32,9 +37,27 @@ void prepareEngine() {
     engine::setupPlayerSearchPaths(engine::defaultResourceRoot(), "");
 }
 
+void useSmallAppPictures() {
+    auto& files = engine::FileUtils::instance();
+    const std::string dir = files.getWritablePath() + "small-pictures/";
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "common").c_str(), 0755);
+    const uint8_t grey[4 * 4 * 4] = {};
+    // Decoded by content, so a PNG may stand in for the JPEG.
+    engine::Texture::createWithRGBA(grey, 4, 4)->saveToPNG(dir + "common/defaultbg.jpg");
+    files.addSearchPath(dir, true);
+}
+
 void runOne(const Target& target, const uint8_t* data, std::size_t size) {
     engine::AutoreleasePool pool;
     target.entry(data, size);
+}
+
+void removeTree(const std::string& path) {
+    const std::string writable = engine::FileUtils::instance().getWritablePath();
+    if (path.size() <= writable.size() || path.compare(0, writable.size(), writable) != 0) return;
+    nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
 }
 
 void fail(const char* file, int line, const char* condition, const std::string& detail) {

@@ -32,8 +32,16 @@ const Target* findTarget(const std::string& name);
 // mode, silence the log and give themselves a writable folder, as the test
 // programs do.)
 void prepareEngine();
+// The stage decodes the app's 1024 x 768 design background at every reset
+// of the runtime, several times per project input: the fuzz programs put a
+// 4 x 4 stand-in first among the search paths. (Picture decoding has its
+// own target.)
+void useSmallAppPictures();
 // One input under its own autorelease pool, so nothing it made outlives it.
 void runOne(const Target& target, const uint8_t* data, std::size_t size);
+
+// Removes a folder and everything in it; only inside the writable folder.
+void removeTree(const std::string& path);
 
 // Prints the failed invariant and aborts.
 [[noreturn]] void fail(const char* file, int line, const char* condition, const std::string& detail);
@@ -43,6 +51,7 @@ void fuzzJson(const uint8_t* data, std::size_t size);
 void fuzzMarkup(const uint8_t* data, std::size_t size);
 void fuzzImage(const uint8_t* data, std::size_t size);
 void fuzzLabel(const uint8_t* data, std::size_t size);
+void fuzzProject(const uint8_t* data, std::size_t size);
 
 }  // namespace quibly_fuzz
 
