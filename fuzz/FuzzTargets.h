@@ -43,6 +43,10 @@ void runOne(const Target& target, const uint8_t* data, std::size_t size);
 // Removes a folder and everything in it; only inside the writable folder.
 void removeTree(const std::string& path);
 
+// Writes a project target's input as a project folder (see ProjectTarget.cpp
+// for its parts); whatever was in the folder before is removed.
+void writeProjectFolder(const std::string& input, const std::string& dir);
+
 // Prints the failed invariant and aborts.
 [[noreturn]] void fail(const char* file, int line, const char* condition, const std::string& detail);
 

@@ -152,7 +152,23 @@ bool Costume::readImageSize(const std::string& path, int& width, int& height) {
     return pngSize(data, width, height) || jpegSize(data, width, height);
 }
 
+bool Costume::isContainedName(const std::string& file) {
+    if (!file.empty() && file[0] == '/') return false;
+    for (std::size_t start = 0; start <= file.size();) {
+        std::size_t end = std::min(file.find('/', start), file.size());
+        if (file.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string Costume::findAssetPath(const std::string& file, bool searchAssetFolders) {
+    // Media names come from the project: look-ups stay inside the project's
+    // media folders and the app's resources.
+    if (!isContainedName(file)) {
+        engine::log("media name refused, it leaves its folder: %s", file.c_str());
+        return std::string();
+    }
     Runtime* runtime = Runtime::sharedInstance();
     size_t lib = file.find(MEDIALIB);
     if (lib == std::string::npos) {

@@ -58,7 +58,11 @@ public:
     //   it, else (when searchAssetFolders) the part after "medialib/" under
     //   "assets/" of the first of the runtime's asset folders that has it,
     //   else that part alone.
+    // A name that could leave the folders it is looked up in (absolute, or
+    // with a ".." part) gives the empty path, with a log line.
     static std::string findAssetPath(const std::string& file, bool searchAssetFolders);
+    // True for a relative media name without ".." parts.
+    static bool isContainedName(const std::string& file);
 
     // Width and height of a PNG or JPEG file, read from its header.
     static bool readImageSize(const std::string& path, int& width, int& height);

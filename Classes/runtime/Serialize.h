@@ -65,6 +65,10 @@ public:
     static std::string serializeToString();
     // The library document of one library sprite.
     static std::string serializeSpriteCodeToString(Sprite* sprite);
+    // A document as compact JSON text. JSON has no infinities or NaN: a
+    // number that became one is written as null (read back as absent), so
+    // the text is never cut short.
+    static std::string toCompactText(const rapidjson::Value& document);
 
     static void serializeProject(rapidjson::Value& out, JsonAllocator& allocator);
     static void serializeSprite(Sprite* sprite, rapidjson::Value& out, JsonAllocator& allocator);

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -99,12 +100,12 @@ void codeTables(Sprite* sprite, Json& out, JsonAllocator& a) {
     add(out, "lists", std::move(lists), a);
 }
 
-std::string writeCompact(const Json& document) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    document.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
+// The plain writer stops at the first infinity or NaN, leaving a cut text.
+class FiniteWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    using Writer::Writer;
+    bool Double(double d) { return std::isfinite(d) ? Writer::Double(d) : Writer::Null(); }
+};
 
 }  // namespace
 
@@ -504,13 +505,13 @@ std::string Serialize::serializeToString() {
         add(document, "metadata", std::move(metadata), a);
     }
     add(document, "v", Json(FILE_VERSION), a);
-    return writeCompact(document);
+    return toCompactText(document);
 }
 
 std::string Serialize::serializeSpriteCodeToString(Sprite* sprite) {
     rapidjson::Document document;
     if (sprite) serializeSpriteCode(sprite, document, document.GetAllocator());
-    return writeCompact(document);
+    return toCompactText(document);
 }
 
 bool Serialize::serialize(const std::string& path, std::string* error) {
@@ -532,6 +533,13 @@ bool Serialize::serialize(const std::string& path, std::string* error) {
     if (!ok) return fail("cannot be written");
     if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot be replaced");
     return true;
+}
+
+std::string Serialize::toCompactText(const rapidjson::Value& document) {
+    rapidjson::StringBuffer buffer;
+    FiniteWriter writer(buffer);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 }  // namespace runtime

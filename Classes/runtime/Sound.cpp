@@ -13,8 +13,12 @@ bool Sound::init(const std::string& name, const std::string& url) {
     m_name = name;
     m_url = url;
     std::string found = Costume::findAssetPath(url, true);
-    m_path = engine::FileUtils::instance().isFileExist(found) ? found
-                                                              : Runtime::sharedInstance()->getProjectPath() + "commit/" + url;
+    if (found.empty()) {
+        m_path.clear();  // a refused name plays nothing
+    } else {
+        m_path = engine::FileUtils::instance().isFileExist(found) ? found
+                                                                  : Runtime::sharedInstance()->getProjectPath() + "commit/" + url;
+    }
     return true;
 }
 

@@ -74,7 +74,16 @@ std::string uniqueName(const std::string& base, bool tryBase, size_t bufferSize,
     std::vector<char> buffer(bufferSize);
     if (tryBase && !base.empty() && !taken(base)) return base;
     for (int n = 1;; ++n) {
-        std::snprintf(buffer.data(), buffer.size(), "%s%d", base.c_str(), n);
+        int length = std::snprintf(buffer.data(), buffer.size(), "%s%d", base.c_str(), n);
+        if (length >= static_cast<int>(buffer.size())) {
+            // Cut the base, not the number: a cut number gives the same name
+            // for every n (a clone of a clone of ... grows its name by a digit
+            // each time) and the search would never end.
+            std::string digits = std::to_string(n);
+            std::string name = base.substr(0, buffer.size() - 1 - digits.size()) + digits;
+            if (!taken(name)) return name;
+            continue;
+        }
         if (!taken(std::string(buffer.data()))) return buffer.data();
     }
 }

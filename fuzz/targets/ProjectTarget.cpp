@@ -71,14 +71,18 @@ std::vector<std::pair<std::string, std::string>> filesOf(const std::string& inpu
 
 }  // namespace
 
-void fuzzProject(const uint8_t* data, std::size_t size) {
-    const std::string dir = engine::FileUtils::instance().getWritablePath() + "project";
+void writeProjectFolder(const std::string& input, const std::string& dir) {
     removeTree(dir);
     for (const char* sub : {"", "/level", "/lib", "/assets"}) mkdir((dir + sub).c_str(), 0755);
-    for (const auto& [path, bytes] : filesOf(std::string(reinterpret_cast<const char*>(data), size))) {
+    for (const auto& [path, bytes] : filesOf(input)) {
         if (path.rfind("level/", 0) == 0) mkdir((dir + "/" + path.substr(0, 7)).c_str(), 0755);
         writeFile(dir + "/" + path, bytes);
     }
+}
+
+void fuzzProject(const uint8_t* data, std::size_t size) {
+    const std::string dir = engine::FileUtils::instance().getWritablePath() + "project";
+    writeProjectFolder(std::string(reinterpret_cast<const char*>(data), size), dir);
 
     const std::string state = dir + "/state.json";
     std::ostringstream out, err;

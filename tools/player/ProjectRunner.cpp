@@ -3,8 +3,6 @@
 #include "DisplayRun.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <chrono>
 #include <cmath>
@@ -244,10 +242,7 @@ std::string stateToJson(const RunReport& report) {
     }
     doc.AddMember("log", log, a);
 
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    doc.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    return runtime::Serialize::toCompactText(doc) + "\n";
 }
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

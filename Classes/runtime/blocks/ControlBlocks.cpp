@@ -406,6 +406,19 @@ BlockValue* blockControlContinue(Script* script, const StepArgs&) {
 
 // ---------------------------------------------------------------- clones
 
+namespace {
+
+int liveClones(Runtime* runtime) {
+    int count = 0;
+    engine::Array* sprites = runtime->getSprites();
+    for (std::size_t i = 0; sprites && i < sprites->count(); ++i) {
+        if (sprites->at<Sprite>(i)->isInstantiated()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
     Runtime* runtime = Runtime::sharedInstance();
     std::string target = script->evaluateExpression(args[0])->getStdString();
@@ -415,6 +428,14 @@ BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
     } else if (target != "any" && target != "stage") {
         source = runtime->getSpriteByName(target.c_str());
         if (!source) engine::log("not found: %s", target.c_str());
+    }
+    static bool s_limitLogged = false;  // one line each time the limit is reached, not one per refusal
+    if (source && liveClones(runtime) >= MAX_CLONES) {
+        if (!s_limitLogged) engine::log("clone limit of %d reached: %s not cloned", MAX_CLONES, source->getLabel().c_str());
+        s_limitLogged = true;
+        source = nullptr;
+    } else if (source) {
+        s_limitLogged = false;
     }
     Sprite* clone = source ? source->clone(false) : nullptr;
     if (clone) {

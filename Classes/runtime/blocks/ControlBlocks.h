@@ -8,6 +8,10 @@ namespace runtime {
 BlockValue* blockControlWait(Script* script, const StepArgs& args);
 BlockValue* blockControlForever(Script* script, const StepArgs& args);
 BlockValue* blockControlRepeat(Script* script, const StepArgs& args);
+// At most MAX_CLONES clones live at once: past it the block makes none and
+// logs it, so a clone that clones itself ends instead of filling memory and
+// holding the frame.
+constexpr int MAX_CLONES = 300;
 BlockValue* blockControlCloneActor(Script* script, const StepArgs& args);
 BlockValue* valueControlLastClonedActor(Script* script, const StepArgs& args);
 BlockValue* valueControlCloneName(Script* script, const StepArgs& args);
