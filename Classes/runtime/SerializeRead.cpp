@@ -85,6 +85,15 @@ int intOr(const Json& object, const char* key, int fallback) {
     return fallback;
 }
 
+// A number cut toward zero and clamped to 32 bits (beyond them a double
+// converts to no int at all); NaN gives 0.
+int clampedInt(double d) {
+    if (std::isnan(d)) return 0;
+    if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(d);
+}
+
 // Costume centres: a number, or a text read as one; anything else is 0.
 double centreOf(const Json* value) {
     if (!value) return 0;
@@ -664,8 +673,8 @@ void Serialize::deserializeScript(Sprite* sprite, const Json& array) {
         if (!top) continue;
         const Json* x = member(record, "x");
         const Json* y = member(record, "y");
-        if (x && x->IsNumber()) top->setUiX(static_cast<int>(x->GetDouble()));
-        if (y && y->IsNumber()) top->setUiY(static_cast<int>(y->GetDouble()));
+        if (x && x->IsNumber()) top->setUiX(clampedInt(x->GetDouble()));
+        if (y && y->IsNumber()) top->setUiY(clampedInt(y->GetDouble()));
         if (getBoolean(record, "hidden") || getBoolean(record, "hiddenInSandbox")) top->setUiHidden(true);
         if (getBoolean(record, "marked")) {
             top->setUiMarked(true);

@@ -4,12 +4,14 @@
 // 100000 x 100000 pixels, a document nested 100000 deep.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 #include <string>
 
 #include "FuzzTargets.h"
 #include "ProjectRunner.h"
 #include "engine/Core.h"
+#include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
 #include "runtime/Runtime.h"
@@ -136,6 +138,16 @@ TEST_F(ProjectTraps, DamagedDocumentsLoadWhatTheyCanOrAreRefusedClearly) {
     EXPECT_NE(runtime::BlockValue::fromJson(player::stateToJson(m_report)), nullptr);
     std::string error;
     EXPECT_TRUE(runtime::Serialize::checkDocument(runtime::Serialize::serializeToString(), &error)) << error;
+
+    // Editor positions beyond 32 bits are clamped, not converted out of range.
+    ASSERT_TRUE(run("{\"v\":2,\"project\":{\"background\":{\"scripts\":[{\"func\":\"registerFlagTrigger\","
+                    "\"x\":202147483648,\"y\":-1e300}]}}}",
+                    1))
+        << m_error;
+    engine::Array* scripts = Runtime::sharedInstance()->getBackground()->getScripts();
+    ASSERT_EQ(scripts->count(), 1u);
+    EXPECT_EQ(scripts->at<runtime::Block>(0)->getUiX(), INT_MAX);
+    EXPECT_EQ(scripts->at<runtime::Block>(0)->getUiY(), INT_MIN);
 
     // A number past the range of doubles is no JSON the reader takes.
     EXPECT_FALSE(run("{\"v\":2,\"project\":{\"background\":{\"width\":1e400}}}", 2));
