@@ -162,7 +162,9 @@ BlockValue* Script::evaluateExpression(Label* socket) {
     m_ownBlockName.clear();
     m_blockName = &m_ownBlockName;
     m_currentBlock = std::move(previous);
-    return result;
+    // A command's step in a socket (a damaged project) finishes with none;
+    // every reader of a socket expects a value.
+    return result ? result : BlockValue::getNil();
 }
 
 bool Script::pauseForDebugger() {

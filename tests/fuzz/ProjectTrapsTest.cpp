@@ -139,6 +139,13 @@ TEST_F(ProjectTraps, DamagedDocumentsLoadWhatTheyCanOrAreRefusedClearly) {
     std::string error;
     EXPECT_TRUE(runtime::Serialize::checkDocument(runtime::Serialize::serializeToString(), &error)) << error;
 
+    // A command where a socket wants a reporter reads as nil.
+    ASSERT_TRUE(run("{\"v\":2,\"project\":{\"background\":{\"scripts\":[{\"func\":\"registerFlagTrigger\","
+                    "\"next\":{\"func\":\"blockControlIfElse\",\"values\":[{\"type\":\"wrapper\","
+                    "\"func\":\"blockControlPrint\",\"values\":[]}]}}]}}}",
+                    3))
+        << m_error;
+
     // Editor positions beyond 32 bits are clamped, not converted out of range.
     ASSERT_TRUE(run("{\"v\":2,\"project\":{\"background\":{\"scripts\":[{\"func\":\"registerFlagTrigger\","
                     "\"x\":202147483648,\"y\":-1e300}]}}}",
