@@ -23,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/Touch.h"
+#include "support/Golden.h"
 #include "support/TestSupport.h"
 
 namespace dialog_test {
@@ -62,31 +63,8 @@ protected:
 
     ::testing::AssertionResult matchesGolden(const std::string& folder, const std::string& name) {
         const std::string path = quibly_test::sourceDir() + "/tests/" + folder + "/golden/" + name + ".png";
-        const char* update = std::getenv("QUIBLY_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
-            if (!host->saveScreenshot(path)) return ::testing::AssertionFailure() << "cannot write " << path;
-            return ::testing::AssertionSuccess();
-        }
-        engine::Texture* golden = engine::Texture::createWithFile(path);
-        if (!golden) return ::testing::AssertionFailure() << "no golden frame " << path;
-        if (golden->getPixelsWide() != host->getWidth() || golden->getPixelsHigh() != host->getHeight())
-            return ::testing::AssertionFailure() << "golden frame " << name << " has another size";
-        const auto want = golden->readPixels(0, 0, golden->getPixelsWide(), golden->getPixelsHigh());
-        const auto got = host->framePixels();
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i + 3 < got.size() && i + 3 < want.size(); i += 4) {
-            for (int c = 0; c < 4; ++c) {
-                if (std::abs(int(got[i + c]) - int(want[i + c])) > 8) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-        const double share = double(differing) / double(got.size() / 4);
-        if (share <= 0.002) return ::testing::AssertionSuccess();
-        const std::string failed = engine::FileUtils::instance().getWritablePath() + "/" + name + "-failed.png";
-        host->saveScreenshot(failed);
-        return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ; frame in " << failed;
+        return quibly_test::matchesGoldenFile(path, name, host->getWidth(), host->getHeight(), host->framePixels(),
+                                              [&](const std::string& file) { return host->saveScreenshot(file); });
     }
 
     std::unique_ptr<engine::HeadlessHost> host;
