@@ -236,6 +236,59 @@ int BlockValue::formatInt(long long n, char* buf) {
     return pos;
 }
 
+namespace {
+
+// "%f" of a finite non-integral double below 1e15 in magnitude, trailing
+// zeros and point removed, without printf: the exact binary value times 10^6
+// rounded to the nearest integer, ties to even, as printf rounds. A double
+// is m * 2^e exactly (m below 2^53); being non-integral, e is negative.
+int formatFraction(double d, char* buf) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bool negative = bits >> 63;
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    int shift;  // -e
+    if (exponent == 0) {
+        shift = 1074;  // subnormal
+    } else {
+        mantissa |= uint64_t{1} << 52;
+        shift = 1075 - exponent;
+    }
+    // m * 10^6 < 2^73: with a shift beyond 74 the value is below half a
+    // millionth and rounds to 0.
+    uint64_t scaled = 0;
+    if (shift <= 74) {
+        using u128 = unsigned __int128;
+        u128 product = static_cast<u128>(mantissa) * 1000000u;
+        u128 quotient = product >> shift;
+        u128 rest = product - (quotient << shift);
+        u128 half = static_cast<u128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (quotient & 1))) ++quotient;
+        scaled = static_cast<uint64_t>(quotient);  // at most 10^18: the caller keeps |d| below 1e12
+    }
+    int pos = 0;
+    if (negative) buf[pos++] = '-';  // "-0.000000" keeps its sign
+    pos += BlockValue::formatInt(static_cast<long long>(scaled / 1000000), buf + pos);
+    unsigned fraction = static_cast<unsigned>(scaled % 1000000);
+    if (fraction) {
+        buf[pos++] = '.';
+        char digits[6];
+        for (int i = 5; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        int count = 6;
+        while (digits[count - 1] == '0') --count;
+        std::memcpy(buf + pos, digits, static_cast<std::size_t>(count));
+        pos += count;
+    }
+    buf[pos] = '\0';
+    return pos;
+}
+
+}  // namespace
+
 int BlockValue::formatDouble(double d, char* buf) {
     // Integral values in the exact range of a double: the digits "%f" would
     // give before ".000000", without the cost of printf.
@@ -251,6 +304,8 @@ int BlockValue::formatDouble(double d, char* buf) {
         std::memcpy(buf, "nan", 4);
         return 3;
     }
+    // Below 1e12 the value times 10^6 fits 64 bits.
+    if (std::fabs(d) < 1e12) return formatFraction(d, buf);
     int len = std::snprintf(buf, DOUBLE_TEXT_SIZE, "%f", d);
     if (len < 0) {
         buf[0] = '\0';

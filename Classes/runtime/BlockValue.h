@@ -142,8 +142,9 @@ public:
     // The text form of a double: "%f", then trailing zeros and a trailing
     // point removed ("2.5", "3", "0.333333", "nan", "-0").
     static std::string formatDouble(double d);
-    // Writes the same into buf (at least DOUBLE_TEXT_SIZE bytes); returns its length.
-    static constexpr int DOUBLE_TEXT_SIZE = 200;
+    // Writes the same into buf (at least DOUBLE_TEXT_SIZE bytes); returns its
+    // length. The largest double prints 309 digits before the point.
+    static constexpr int DOUBLE_TEXT_SIZE = 320;
     static int formatDouble(double d, char* buf);
 
     // "%d" into buf (at least INT_TEXT_SIZE bytes); returns its length.

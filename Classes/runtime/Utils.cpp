@@ -1,6 +1,7 @@
 #include "runtime/Utils.h"
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -132,30 +133,64 @@ double Utils::parseFloat(const char* text, const char** end) {
     // Decimal only: the extent is found here so that hexadecimal forms the C
     // library would also accept are not read.
     int digits = 0;
-    long long whole = 0;
+    // The digits as one integer while it stays exact in a double, and the
+    // power of ten it is to be scaled by.
+    constexpr uint64_t EXACT_LIMIT = uint64_t{1} << 53;
+    uint64_t significand = 0;
+    bool exact = true;
+    int scale = 0;
+    auto addDigit = [&](char c) {
+        if (!exact) return;
+        uint64_t next = significand * 10 + static_cast<uint64_t>(c - '0');
+        if (significand > EXACT_LIMIT / 10 || next > EXACT_LIMIT) {
+            exact = false;
+        } else {
+            significand = next;
+        }
+    };
     while (isDigit(*p)) {
-        if (digits < 15) whole = whole * 10 + (*p - '0');
+        addDigit(*p);
         ++p, ++digits;
     }
-    if (digits > 0 && digits <= 15 && *p != '.' && *p != 'e' && *p != 'E') {
-        // A whole number of up to 15 digits is exact in a double: no need
-        // for the C library.
+    if (digits > 0 && *p != '.' && *p != 'e' && *p != 'E' && exact) {
+        // A whole number exact in a double: no need for the C library.
         if (end) *end = p;
-        double d = static_cast<double>(whole);
+        double d = static_cast<double>(significand);
         return negative ? -d : d;
     }
     if (*p == '.') {
         ++p;
-        while (isDigit(*p)) ++p, ++digits;
+        while (isDigit(*p)) {
+            addDigit(*p);
+            --scale;
+            ++p, ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (*p == 'e' || *p == 'E') {
         const char* q = p + 1;
+        bool negativeExponent = *q == '-';
         if (*q == '+' || *q == '-') ++q;
         if (isDigit(*q)) {
-            while (isDigit(*q)) ++q;
+            int exponent = 0;
+            while (isDigit(*q)) {
+                if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+                ++q;
+            }
+            scale += negativeExponent ? -exponent : exponent;
             p = q;
         }
+    }
+    if (end) *end = p;
+    // Both the integer and the power of ten are exact doubles, so one
+    // division or multiplication rounds once, to the same nearest double
+    // the C library finds.
+    constexpr double POWERS[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exact && scale >= -22 && scale <= 22) {
+        double d = static_cast<double>(significand);
+        d = scale < 0 ? d / POWERS[-scale] : d * POWERS[scale];
+        return negative ? -d : d;
     }
     std::size_t length = static_cast<std::size_t>(p - start);
     char small[64];
@@ -168,7 +203,6 @@ double Utils::parseFloat(const char* text, const char** end) {
         large.assign(start, length);
         number = large.c_str();
     }
-    if (end) *end = p;
     return std::strtod(number, nullptr);
 }
 

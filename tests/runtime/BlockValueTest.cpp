@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/Core.h"
 #include "runtime/BlockValue.h"
@@ -50,6 +56,83 @@ TEST(BlockValueTest, DoubleTextForms) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BlockValue::createDouble(c.value)->getStdString(), c.text) << c.value;
+    }
+}
+
+namespace {
+
+// The text form as printf makes it: "%f", then trailing zeros and point removed.
+std::string printfTextForm(double d) {
+    if (std::isnan(d)) return "nan";
+    char buf[400];
+    int len = std::snprintf(buf, sizeof buf, "%f", d);
+    std::string text(buf, static_cast<std::size_t>(len));
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+// The text form is made without printf; it must agree with printf's digits
+// everywhere, rounding ties (exact halves such as 1/128) included.
+TEST(BlockValueTest, DoubleTextFormsMatchPrintf) {
+    std::vector<double> values = {0.0078125, -0.0078125, 2.5078125, 0.0000005, 0.0000015, 0.0000025, 1e-300,
+                                  -1e-300, 5e-324, -5e-324, 2.2250738585072014e-308, 0.4999995, 0.9999995,
+                                  0.99999949999, 999999999999.5, 999999999999.9999, -999999999999.9999, 1e12 + 0.5,
+                                  4503599627370495.5, 1e15 + 0.5, 1.7976931348623157e308, 0.1 + 0.2, 1.0 / 3,
+                                  123456.789012345, -0.5, 1e-7, -1e-7, 4.9999999999e-7, 5.0000000001e-7};
+    std::mt19937_64 random(20261223);
+    for (int i = 0; i < 50000; ++i) {
+        uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);  // every exponent, mostly tiny or huge
+        // Around the range people use, with few digits, and on ties of 2^-k.
+        double mid = std::ldexp(static_cast<double>(random() % (1u << 30)), -static_cast<int>(random() % 40));
+        values.push_back(random() % 2 ? mid : -mid);
+        values.push_back(static_cast<double>(random() % 2000000) / 1000000.0 - 1.0 + static_cast<double>(random() % 1000));
+        values.push_back(std::nextafter(std::round(mid * 1e6) / 1e6 + 0.0000005, 0.0));
+    }
+    for (double d : values) {
+        char buf[BlockValue::DOUBLE_TEXT_SIZE];
+        int len = BlockValue::formatDouble(d, buf);
+        ASSERT_EQ(std::string(buf, static_cast<std::size_t>(len)), printfTextForm(d)) << std::hexfloat << d;
+    }
+}
+
+// Numbers are read without the C library where the result is provably the
+// same; it must agree with strtod on both sides of that line.
+TEST(BlockValueTest, NumberReadingMatchesStrtod) {
+    std::vector<std::string> texts = {"12345.678", "0.1", "-0.0", "-0", "9007199254740993", "9007199254740992",
+                                      "1e22", "1e23", "123456789012345678901234567890", "0.30000000000000004",
+                                      "2.2250738585072011e-308", "1e-400", "1e400", "-1.5E-3", "00000000000000000000001.5",
+                                      "4.35", "1.7976931348623157e308", "9007199254740991.5", "0.000001", "5e-324"};
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = random() % 4 ? "" : "-";
+        int whole = static_cast<int>(random() % 18), fraction = static_cast<int>(random() % 18);
+        for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+        if (random() % 3) {
+            text += '.';
+            for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 4 == 0) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        char* libraryEnd = nullptr;
+        double expected = std::strtod(text.c_str(), &libraryEnd);
+        const char* end = nullptr;
+        double got = Utils::parseFloat(text.c_str(), &end);
+        if (end == text.c_str()) continue;  // nothing read ("-", "."): both give 0, no extent to compare
+        ASSERT_EQ(end, libraryEnd) << text;
+        uint64_t a, b;
+        std::memcpy(&a, &expected, sizeof a);
+        std::memcpy(&b, &got, sizeof b);
+        ASSERT_EQ(a, b) << text;  // bit for bit: the sign of zero too
     }
 }
 
