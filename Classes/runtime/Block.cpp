@@ -42,17 +42,62 @@ bool Block::init(const char* stepName) {
 Block::~Block() {
     if (m_label) m_label->release();
     for (Block* c : m_containers) if (c) c->release();
-    for (Label* l : m_containerLabels) if (l) l->release();
+    if (m_extras) {
+        for (Label* l : m_extras->containerLabels) if (l) l->release();
+        if (m_extras->attrs) m_extras->attrs->release();
+        delete m_extras;
+    }
     if (m_next) m_next->release();
-    if (m_attrs) m_attrs->release();
 }
 
 Block* Block::createForStep(const StepInfo* row) { return engine::make<Block>(row); }
+
+Block* Block::createForStep(const StepInfo* row, bool templateLabel) {
+    return engine::make<Block>(row, templateLabel);
+}
 
 bool Block::init(const StepInfo* row) {
     m_createdInPuzzle = s_inPuzzleContext;
     installRow(row, false, true);
     return true;
+}
+
+bool Block::init(const StepInfo* row, bool templateLabel) {
+    if (templateLabel) return init(row);
+    m_createdInPuzzle = s_inPuzzleContext;
+    if (!row) return true;
+    m_stepInfo = row;
+    m_stepFunction = row->function;
+    setNumContainers(static_cast<int>(row->containerCount));
+    return true;
+}
+
+Block::Extras& Block::extras() const {
+    if (!m_extras) m_extras = new Extras();
+    return *m_extras;
+}
+
+const std::string& Block::noText() {
+    static const std::string empty;
+    return empty;
+}
+
+void Block::setCustomLabel(const std::string& label) {
+    if (m_extras || !label.empty()) extras().customLabel = label;
+}
+
+void Block::setCategoryOverride(const std::string& category) {
+    if (m_extras || !category.empty()) extras().categoryOverride = category;
+}
+
+void Block::setAnnotation(const std::string& annotation) {
+    if (m_extras || !annotation.empty()) extras().annotation = annotation;
+    m_hasProgress = false;
+}
+
+void Block::setAnnotation(const char* annotation) {
+    if (m_extras || *annotation) extras().annotation.assign(annotation);
+    m_hasProgress = false;
 }
 
 void Block::installStep(const char* stepName, bool parseTemplate, bool makeContainers) {
@@ -79,10 +124,10 @@ const std::string& Block::getAnnotation() const {
     if (m_hasProgress) {
         char text[32];
         std::snprintf(text, sizeof text, "%d / %d", m_progressCurrent, m_progressMax);
-        m_annotation = text;
+        extras().annotation = text;
         m_hasProgress = false;
     }
-    return m_annotation;
+    return m_extras ? m_extras->annotation : noText();
 }
 
 void Block::setNumContainers(int n) {
@@ -112,22 +157,24 @@ void Block::removeContainerAt(int i) {
 }
 
 void Block::setNumContainerLabels(int n) {
-    for (Label* l : m_containerLabels) if (l) l->release();
-    m_containerLabels.assign(n > 0 ? static_cast<std::size_t>(n) : 0, nullptr);
+    if (!m_extras && n <= 0) return;
+    std::vector<Label*>& labels = extras().containerLabels;
+    for (Label* l : labels) if (l) l->release();
+    labels.assign(n > 0 ? static_cast<std::size_t>(n) : 0, nullptr);
 }
 
 Label* Block::getContainerLabelAt(int i) const {
-    return i >= 0 && i < getNumContainerLabels() ? m_containerLabels[static_cast<std::size_t>(i)] : nullptr;
+    return i >= 0 && i < getNumContainerLabels() ? m_extras->containerLabels[static_cast<std::size_t>(i)] : nullptr;
 }
 
 void Block::setContainerLabelAt(int i, Label* label) {
     if (i < 0 || i >= getNumContainerLabels()) return;
-    assignOwned(m_containerLabels[static_cast<std::size_t>(i)], label);
+    assignOwned(m_extras->containerLabels[static_cast<std::size_t>(i)], label);
 }
 
 void Block::addContainerLabel(Label* label) {
     if (label) label->retain();
-    m_containerLabels.push_back(label);
+    extras().containerLabels.push_back(label);
 }
 
 void Block::setNext(Block* next) { assignOwned(m_next, next); }
@@ -139,7 +186,8 @@ bool Block::visitBlock(BlockVisitor* visitor) {
         for (Block* c : b->m_containers) {
             if (c && c->visitBlock(visitor)) return true;
         }
-        for (Label* l : b->m_containerLabels) {
+        if (!b->m_extras) continue;
+        for (Label* l : b->m_extras->containerLabels) {
             if (l && l->visitBlock(visitor)) return true;
         }
     }
@@ -162,11 +210,12 @@ Block* Block::findBlock(int id) {
 }
 
 engine::Dictionary* Block::getAttrs() {
-    if (!m_attrs) {
-        m_attrs = engine::Dictionary::create();
-        m_attrs->retain();
+    Extras& more = extras();
+    if (!more.attrs) {
+        more.attrs = engine::Dictionary::create();
+        more.attrs->retain();
     }
-    return m_attrs;
+    return more.attrs;
 }
 
 int Block::setIntAttr(const char* key, int value) {
@@ -175,8 +224,8 @@ int Block::setIntAttr(const char* key, int value) {
 }
 
 int Block::getIntAttr(const char* key, int defaultValue) const {
-    if (!m_attrs) return defaultValue;
-    auto* v = dynamic_cast<engine::Integer*>(m_attrs->objectForKey(key));
+    if (!m_extras || !m_extras->attrs) return defaultValue;
+    auto* v = dynamic_cast<engine::Integer*>(m_extras->attrs->objectForKey(key));
     return v ? static_cast<int>(v->getValue()) : defaultValue;
 }
 
@@ -187,13 +236,13 @@ int Block::getHeight(int defaultValue) const { return getIntAttr("height", defau
 
 void Block::copyBlockFieldsTo(Block* copy) const {
     copy->m_name = m_name;
-    copy->m_customLabel = m_customLabel;
+    copy->setCustomLabel(getCustomLabel());
     copy->m_uiX = m_uiX;
     copy->m_uiY = m_uiY;
     copy->m_uiLocked = m_uiLocked;
     copy->m_uiHidden = m_uiHidden;
     copy->m_uiMarked = m_uiMarked;
-    copy->m_categoryOverride = m_categoryOverride;
+    copy->setCategoryOverride(getCategoryOverride());
     copy->m_createdInPuzzle = m_createdInPuzzle;
 }
 
@@ -203,19 +252,23 @@ void Block::cloneChildrenInto(Block* copy) const {
         Block* c = m_containers[static_cast<std::size_t>(i)];
         copy->setContainerAt(i, c ? c->clone() : nullptr);
     }
-    for (Label* l : m_containerLabels) {
+    if (!m_extras) return;
+    for (Label* l : m_extras->containerLabels) {
         copy->addContainerLabel(l ? static_cast<Label*>(l->clone()) : nullptr);
     }
 }
 
 Block* Block::clone() {
-    Block* copy = m_stepInfo->stepName ? Block::create(m_stepInfo->stepName) : Block::create();
+    // The copy's label and containers come from this block, so the template's
+    // label is not made only to be dropped.
+    Block* copy = m_stepInfo->stepName ? Block::createForStep(findStepByFunc(m_stepInfo->stepName), false)
+                                       : Block::create();
     copyBlockFieldsTo(copy);
     copy->setLabel(m_label ? static_cast<Label*>(m_label->clone()) : nullptr);
     cloneChildrenInto(copy);
-    if (m_attrs) {
+    if (m_extras && m_extras->attrs) {
         engine::Dictionary* attrs = copy->getAttrs();
-        for (const auto& entry : *m_attrs) {
+        for (const auto& entry : *m_extras->attrs) {
             if (auto* i = dynamic_cast<engine::Integer*>(entry.second)) {
                 attrs->setObject(engine::Integer::create(i->getValue()), entry.first);
             } else if (auto* v = dynamic_cast<BlockValue*>(entry.second)) {
@@ -258,9 +311,22 @@ bool Label::init(const char* stepName) {
     return true;
 }
 
+Label* Label::createReporter(const StepInfo* row, bool templateSockets) {
+    return engine::make<Label>(row, templateSockets);
+}
+
+bool Label::init(const StepInfo* row, bool templateSockets) {
+    init();
+    if (!row) return true;
+    m_stepInfo = row;
+    m_stepFunction = row->function;
+    if (templateSockets) parseLabel(row->labelTemplate);
+    return true;
+}
+
 bool Label::init(const char* stepName, const char* type, const char* labelText) {
     init();
-    m_labelText = labelText ? labelText : "";
+    if (labelText && *labelText) extras().labelText = labelText;
     const StepInfo* row = stepName ? findStepByFunc(stepName) : nullptr;
     if (row) {
         m_stepInfo = row;
@@ -370,15 +436,16 @@ Block* Label::clone() {
         copy = Label::create(m_value);
     } else {
         const char* stepName = m_stepInfo->stepName;
-        if (!m_labelText.empty()) {
-            copy = Label::create(stepName, "wrapper", m_labelText.c_str());
+        if (!getLabelText().empty()) {
+            copy = Label::create(stepName, "wrapper", getLabelText().c_str());
         } else if (m_stepFunction) {
-            copy = Label::create(stepName);
+            // Its sockets come from this label.
+            copy = Label::createReporter(stepName ? findStepByFunc(stepName) : nullptr, false);
         } else {
             copy = Label::create();
         }
         copy->m_name = m_name;
-        copy->m_customLabel = m_customLabel;
+        copy->setCustomLabel(getCustomLabel());
         cloneChildrenInto(copy);
     }
     copy->m_uiLocked = m_uiLocked;

@@ -4,6 +4,7 @@
 // literal value or a nested reporter. A block resolves its step-table row
 // when it is made.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,13 @@ public:
     static Block* create(const char* stepName);
     // A block of a row already found (none: a block without row).
     static Block* createForStep(const StepInfo* row);
+    // The same with its containers but without the template's label, for a
+    // reader that gives the block a label of its own.
+    static Block* createForStep(const StepInfo* row, bool templateLabel);
     bool init();
     bool init(const char* stepName);
     bool init(const StepInfo* row);
+    bool init(const StepInfo* row, bool templateLabel);
     ~Block() override;
 
     int getBlockType() const { return m_blockType; }
@@ -50,11 +55,11 @@ public:
 
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
-    const std::string& getCustomLabel() const { return m_customLabel; }
-    void setCustomLabel(const std::string& label) { m_customLabel = label; }
+    const std::string& getCustomLabel() const { return m_extras ? m_extras->customLabel : noText(); }
+    void setCustomLabel(const std::string& label);
     const std::string& getAnnotation() const;
-    void setAnnotation(const std::string& annotation) { m_annotation = annotation; m_hasProgress = false; }
-    void setAnnotation(const char* annotation) { m_annotation.assign(annotation); m_hasProgress = false; }
+    void setAnnotation(const std::string& annotation);
+    void setAnnotation(const char* annotation);
     // The annotation "current / max" of a running loop; the text is made
     // only when someone reads it, so a loop pass does not format numbers.
     void setAnnotationProgress(int current, int max) {
@@ -62,8 +67,8 @@ public:
         m_progressMax = max;
         m_hasProgress = true;
     }
-    const std::string& getCategoryOverride() const { return m_categoryOverride; }
-    void setCategoryOverride(const std::string& category) { m_categoryOverride = category; }
+    const std::string& getCategoryOverride() const { return m_extras ? m_extras->categoryOverride : noText(); }
+    void setCategoryOverride(const std::string& category);
 
     // Containers: the first block of each C-shaped body (none when empty).
     // For a Label the same array holds the sockets.
@@ -74,7 +79,7 @@ public:
     void addContainer(Block* block);
     void removeContainerAt(int i);
 
-    int getNumContainerLabels() const { return static_cast<int>(m_containerLabels.size()); }
+    int getNumContainerLabels() const { return m_extras ? static_cast<int>(m_extras->containerLabels.size()) : 0; }
     void setNumContainerLabels(int n);
     Label* getContainerLabelAt(int i) const;
     void setContainerLabelAt(int i, Label* label);
@@ -118,6 +123,19 @@ public:
     StepArgs socketArgs() const { return StepArgs(m_containers.data(), m_containers.size()); }
 
 protected:
+    // Fields few blocks set, kept apart so that the many blocks of a large
+    // project stay small; made on first use.
+    struct Extras {
+        std::string customLabel;
+        std::string annotation;
+        std::string categoryOverride;
+        std::string labelText;                // of a Label
+        std::vector<Label*> containerLabels;  // owned
+        engine::Dictionary* attrs = nullptr;  // owned
+    };
+    Extras& extras() const;
+    static const std::string& noText();
+
     // Finds and installs the row (function, template sockets, containers).
     void installStep(const char* stepName, bool parseTemplate, bool makeContainers);
     void installRow(const StepInfo* row, bool parseTemplate, bool makeContainers);
@@ -126,29 +144,26 @@ protected:
     int setIntAttr(const char* key, int value);
     int getIntAttr(const char* key, int defaultValue) const;
 
-    int m_blockType = BLOCK_TYPE_BLOCK;
+    // The one-byte fields first: they fill the padding after the counter.
+    uint8_t m_blockType = BLOCK_TYPE_BLOCK;
+    mutable bool m_hasProgress = false;
+    bool m_uiHidden = false;
+    bool m_uiMarked = false;
     static const StepInfo NO_STEP;  // the all-zero row of blocks whose step was not found
     const StepInfo* m_stepInfo = &NO_STEP;
     StepFunction m_stepFunction = nullptr;
     Label* m_label = nullptr;                // owned
-    std::string m_customLabel;
-    std::string m_name;
     std::vector<Block*> m_containers;        // owned; none for an empty container
-    std::vector<Label*> m_containerLabels;   // owned
     Block* m_next = nullptr;                 // owned
-    mutable std::string m_annotation;
+    std::string m_name;
+    mutable Extras* m_extras = nullptr;      // owned
     int m_progressCurrent = 0;
     int m_progressMax = 0;
-    mutable bool m_hasProgress = false;
-    std::string m_categoryOverride;
     int m_uiX = 0;
     int m_uiY = 0;
-    bool m_uiHidden = false;
-    bool m_uiMarked = false;
+    int m_webId = -1;
     bool m_uiLocked = false;
     bool m_createdInPuzzle = false;
-    int m_webId = -1;
-    engine::Dictionary* m_attrs = nullptr;   // owned, made on first use
 
     friend class Label;
 };
@@ -159,10 +174,14 @@ public:
     static Label* create(BlockValue* value);      // literal
     static Label* create(const char* stepName);   // type 1 with the row and its template's sockets
     static Label* create(const char* stepName, const char* type, const char* labelText);
+    // A reporter of a row already found (none: type 1 without row), with the
+    // template's sockets or, for a reader that sets its own, without them.
+    static Label* createReporter(const StepInfo* row, bool templateSockets);
     bool init();
     bool init(BlockValue* value);
     bool init(const char* stepName);
     bool init(const char* stepName, const char* type, const char* labelText);
+    bool init(const StepInfo* row, bool templateSockets);
     ~Label() override;
 
     Block* clone() override;
@@ -175,7 +194,7 @@ public:
     // worked out on first use and kept, so evaluating a literal allocates
     // nothing.
     BlockValue* getNativeValue();
-    const std::string& getLabelText() const { return m_labelText; }
+    const std::string& getLabelText() const { return m_extras ? m_extras->labelText : noText(); }
 
     int getNumSockets() const { return getNumContainers(); }
     Label* getSocketAt(int i) const { return static_cast<Label*>(getContainerAt(i)); }
@@ -194,7 +213,6 @@ public:
 private:
     BlockValue* m_value = nullptr;   // owned; the shared nil for type 1
     BlockValue* m_native = nullptr;  // owned; cached normal form of m_value
-    std::string m_labelText;
 };
 
 inline Label* StepArgs::operator[](std::size_t index) const {

@@ -106,14 +106,9 @@ bool beginsWith(const std::string& text, const char* prefix) {
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// The names the step table knows, looked up without the table's own log line
-// so that each unknown name is logged once per document.
-bool isKnownStep(const std::string& name) {
-    for (const StepInfo* row = g_steps; row->stepName || row->function; ++row) {
-        if (row->stepName && name == row->stepName) return true;
-    }
-    return false;
-}
+// The row of a name the step table knows, looked up without the table's own
+// log line so that each unknown name is logged once per document.
+const StepInfo* knownStep(const std::string& name) { return lookupStepByName(name); }
 
 // Names of blocks this system does not know, logged once per document read.
 std::set<std::string>& unknownNamesSeen() {
@@ -333,18 +328,22 @@ Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
         engine::log("blocks nested deeper than %d are left out", MAX_BLOCK_NESTING);
         return nullptr;
     }
+    // A record with "values" gives the block its label, so the template's
+    // label is not made only to be dropped.
+    const Json* values = arrayMember(json, "values");
+    bool templateLabel = values == nullptr;
     Block* block = nullptr;
     if (func == "registerFunction" || func == "blockControlCall" || func == "blockControlCallLibrary") {
-        block = Block::create(func.c_str());
+        block = Block::createForStep(findStepByFunc(func.c_str()), templateLabel);
         block->setName(stringOr(json, "name", ""));
         block->setCustomLabel(stringOr(json, "label", ""));
     } else if (func == "blockControlScriptVar") {
-        block = Block::create(func.c_str());
+        block = Block::createForStep(findStepByFunc(func.c_str()), templateLabel);
         block->setCustomLabel(stringOr(json, "label", ""));
     } else if (beginsWith(func, "value")) {
         return readSocketRecord(json, depth);
-    } else if (isKnownStep(func)) {
-        block = Block::create(func.c_str());
+    } else if (const StepInfo* row = knownStep(func)) {
+        block = Block::createForStep(row, templateLabel);
     } else {
         // A block of a newer editor: kept (so that writing the project back
         // loses nothing) but without a step, so running it does nothing.
@@ -371,9 +370,9 @@ Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
         std::string label;
         if (stringMember(json, "label", label)) block->setCustomLabel(label);
     }
-    if (const Json* values = arrayMember(json, "values")) {
+    if (values) {
         Label* label = Label::create();
-        label->setNumSockets(static_cast<int>(values->Size()));
+        label->setNumContainers(static_cast<int>(values->Size()));
         for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
             label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
         }
@@ -437,7 +436,9 @@ Label* readSocketRecord(const Json& json, int depth) {
     Label* label = nullptr;
     std::string labelText;
     bool hasLabelText = stringMember(json, "labelText", labelText);
-    if (hasFunc && !isKnownStep(func)) {
+    const Json* values = arrayMember(json, "values");
+    const StepInfo* row = hasFunc ? knownStep(func) : nullptr;
+    if (hasFunc && !row) {
         noteUnknown(func);
         label = Label::create();
         Serialize::setUnknownStepName(label, func);
@@ -445,7 +446,9 @@ Label* readSocketRecord(const Json& json, int depth) {
     } else if (hasLabelText) {
         label = Label::create(func.c_str(), type.c_str(), labelText.c_str());
     } else {
-        label = hasFunc ? Label::create(func.c_str()) : Label::create();
+        // With "values" the record gives the sockets, so the template's are
+        // not made only to be dropped.
+        label = hasFunc ? Label::createReporter(row, values == nullptr) : Label::create();
     }
     if (!label) return Label::create(BlockValue::createString(""));
     if (func == "valueControlCall" || func == "valueControlCallLibrary") {
@@ -454,8 +457,8 @@ Label* readSocketRecord(const Json& json, int depth) {
     }
     std::string name;
     if (stringMember(json, "name", name)) label->setName(name);
-    if (const Json* values = arrayMember(json, "values")) {
-        label->setNumSockets(static_cast<int>(values->Size()));
+    if (values) {
+        label->setNumContainers(static_cast<int>(values->Size()));
         for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
             label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
         }

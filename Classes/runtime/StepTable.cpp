@@ -510,7 +510,7 @@ const FillTouchLabels s_fillTouchLabels;
 
 }  // namespace
 
-const StepInfo* findStepByFunc(const char* stepName) {
+const StepInfo* lookupStepByName(std::string_view stepName) {
     // Loading a project looks up every block by name: an index, built once,
     // instead of a walk over the table. The first row of a name wins.
     static const std::unordered_map<std::string_view, const StepInfo*> byName = [] {
@@ -518,9 +518,13 @@ const StepInfo* findStepByFunc(const char* stepName) {
         for (const StepInfo* step = g_steps; step->stepName; ++step) index.emplace(step->stepName, step);
         return index;
     }();
+    auto it = byName.find(stepName);
+    return it != byName.end() ? it->second : nullptr;
+}
+
+const StepInfo* findStepByFunc(const char* stepName) {
     if (stepName) {
-        auto it = byName.find(stepName);
-        if (it != byName.end()) return it->second;
+        if (const StepInfo* row = lookupStepByName(stepName)) return row;
     }
     engine::log("not found: %s", stepName ? stepName : "(null)");
     return nullptr;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace runtime {
@@ -68,6 +69,8 @@ constexpr int NUM_STEPS = 451;
 // Exact, byte-wise match on the step name; logs "not found: %s" and answers
 // none when there is no such row.
 const StepInfo* findStepByFunc(const char* stepName);
+// The same look-up without the log line: none when there is no such row.
+const StepInfo* lookupStepByName(std::string_view stepName);
 // The first row with that function; logs "not found" and answers none.
 const StepInfo* findStepByFunc(StepFunction function);
 // The row at the index (none past the end); a negative index picks one of the

@@ -156,9 +156,22 @@ bool loadProjectFolder(const std::string& dir, std::string& error) {
         rt->reset();
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    // Read straight into the text: a stream buffer and its copy would hold
+    // the document twice while it is read.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(&text[0], size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else if (size < 0) {  // not seekable: read it as a stream
+        in.clear();
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = indexPath + ": empty";
         rt->reset();
