@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "data/Tutorial.h"
@@ -101,14 +102,6 @@ double centreOf(const Json* value) {
     if (value->IsString()) return Utils::parseFloat(value->GetString());
     return 0;
 }
-
-bool beginsWith(const std::string& text, const char* prefix) {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// The row of a name the step table knows, looked up without the table's own
-// log line so that each unknown name is logged once per document.
-const StepInfo* knownStep(const std::string& name) { return lookupStepByName(name); }
 
 // Names of blocks this system does not know, logged once per document read.
 std::set<std::string>& unknownNamesSeen() {
@@ -316,69 +309,144 @@ void installReaderHooks() {
     }
 }
 
+// The members a block or socket record may have, found in one pass over the
+// record instead of one search per name. As with a search, the first member
+// of a repeated name is the one that counts.
+struct RecordFields {
+    const Json* func = nullptr;
+    const Json* type = nullptr;
+    const Json* value = nullptr;
+    const Json* values = nullptr;
+    const Json* name = nullptr;
+    const Json* label = nullptr;
+    const Json* labelText = nullptr;
+    const Json* id = nullptr;
+    const Json* hidden = nullptr;
+    const Json* marked = nullptr;
+    const Json* locked = nullptr;
+    const Json* cat = nullptr;
+    const Json* containers = nullptr;
+    const Json* containerLabels = nullptr;
+    const Json* next = nullptr;
+    const Json* width = nullptr;
+    const Json* height = nullptr;
+
+    explicit RecordFields(const Json& record) {
+        for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it) {
+            const Json*& slot = slotFor(std::string_view(it->name.GetString(), it->name.GetStringLength()));
+            if (!slot) slot = &it->value;
+        }
+    }
+
+    static bool isTrue(const Json* v) { return v && v->IsTrue(); }
+    static bool text(const Json* v, std::string_view& out) {
+        if (!v || !v->IsString()) return false;
+        out = std::string_view(v->GetString(), v->GetStringLength());
+        return true;
+    }
+    static std::string textOr(const Json* v, const char* fallback) {
+        return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string(fallback);
+    }
+    static const Json* ofType(const Json* v, rapidjson::Type type) { return v && v->GetType() == type ? v : nullptr; }
+
+private:
+    const Json* m_ignored = nullptr;
+
+    const Json*& slotFor(std::string_view key) {
+        switch (key.size()) {
+            case 2: if (key == "id") return id; break;
+            case 3: if (key == "cat") return cat; break;
+            case 4:
+                if (key == "func") return func;
+                if (key == "type") return type;
+                if (key == "name") return name;
+                if (key == "next") return next;
+                break;
+            case 5:
+                if (key == "value") return value;
+                if (key == "label") return label;
+                if (key == "width") return width;
+                break;
+            case 6:
+                if (key == "values") return values;
+                if (key == "hidden") return hidden;
+                if (key == "marked") return marked;
+                if (key == "locked") return locked;
+                if (key == "height") return height;
+                break;
+            case 9: if (key == "labelText") return labelText; break;
+            case 10: if (key == "containers") return containers; break;
+            case 15: if (key == "containerLabels") return containerLabels; break;
+            default: break;
+        }
+        m_ignored = nullptr;
+        return m_ignored;
+    }
+};
+
 Block* readBlockChain(const Json& json, Sprite* sprite, int depth);
 Label* readSocketRecord(const Json& json, int depth);
+Label* readSocketFields(const Json& json, const RecordFields& f, int depth);
+
+// The sockets of a "values" array, into a label that has none yet.
+void readSockets(Label* label, const Json& values, int depth) {
+    label->setNumContainers(static_cast<int>(values.Size()));
+    for (rapidjson::SizeType i = 0; i < values.Size(); ++i) {
+        label->setSocketAt(static_cast<int>(i), readSocketRecord(values[i], depth + 1));
+    }
+}
 
 // One block record without the blocks after it; `depth` counts the
-// containers and sockets it sits in.
-Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
-    std::string func;
-    if (!json.IsObject() || !stringMember(json, "func", func)) return nullptr;
+// containers and sockets it sits in. `f` are the record's fields.
+Block* readBlockFields(const Json& json, const RecordFields& f, Sprite* sprite, int depth) {
+    std::string_view func;
+    if (!RecordFields::text(f.func, func)) return nullptr;
     if (depth > MAX_BLOCK_NESTING) {
         engine::log("blocks nested deeper than %d are left out", MAX_BLOCK_NESTING);
         return nullptr;
     }
     // A record with "values" gives the block its label, so the template's
     // label is not made only to be dropped.
-    const Json* values = arrayMember(json, "values");
+    const Json* values = RecordFields::ofType(f.values, rapidjson::kArrayType);
     bool templateLabel = values == nullptr;
     Block* block = nullptr;
     if (func == "registerFunction" || func == "blockControlCall" || func == "blockControlCallLibrary") {
-        block = Block::createForStep(findStepByFunc(func.c_str()), templateLabel);
-        block->setName(stringOr(json, "name", ""));
-        block->setCustomLabel(stringOr(json, "label", ""));
+        block = Block::createForStep(findStepByFunc(f.func->GetString()), templateLabel);
+        block->setName(RecordFields::textOr(f.name, ""));
+        block->setCustomLabel(RecordFields::textOr(f.label, ""));
     } else if (func == "blockControlScriptVar") {
-        block = Block::createForStep(findStepByFunc(func.c_str()), templateLabel);
-        block->setCustomLabel(stringOr(json, "label", ""));
-    } else if (beginsWith(func, "value")) {
-        return readSocketRecord(json, depth);
-    } else if (const StepInfo* row = knownStep(func)) {
+        block = Block::createForStep(findStepByFunc(f.func->GetString()), templateLabel);
+        block->setCustomLabel(RecordFields::textOr(f.label, ""));
+    } else if (func.compare(0, 5, "value") == 0) {
+        return readSocketFields(json, f, depth);
+    } else if (const StepInfo* row = lookupStepByName(func)) {
         block = Block::createForStep(row, templateLabel);
     } else {
         // A block of a newer editor: kept (so that writing the project back
         // loses nothing) but without a step, so running it does nothing.
-        noteUnknown(func);
+        std::string name(func);
+        noteUnknown(name);
         block = Block::create();
-        Serialize::setUnknownStepName(block, func);
-        const Json* name = member(json, "name");
-        if (name && name->IsString()) block->setName(name->GetString());
+        Serialize::setUnknownStepName(block, name);
+        if (f.name && f.name->IsString()) block->setName(f.name->GetString());
     }
     if (!block) return nullptr;
 
-    if (Serialize::getBoolean(json, "hidden")) block->setUiHidden(true);
-    if (Serialize::getBoolean(json, "marked")) block->setUiMarked(true);
-    if (Serialize::getBoolean(json, "locked")) block->setUiLocked(true);
-    std::string category;
-    if (stringMember(json, "cat", category)) block->setCategoryOverride(category);
-    const Json* id = member(json, "id");
-    if (id && id->IsInt()) block->setWebId(id->GetInt());
+    if (RecordFields::isTrue(f.hidden)) block->setUiHidden(true);
+    if (RecordFields::isTrue(f.marked)) block->setUiMarked(true);
+    if (RecordFields::isTrue(f.locked)) block->setUiLocked(true);
+    if (f.cat && f.cat->IsString()) block->setCategoryOverride(RecordFields::textOr(f.cat, ""));
+    if (f.id && f.id->IsInt()) block->setWebId(f.id->GetInt());
     if (func == "blockComment") {
-        const Json* height = member(json, "height");
-        const Json* width = member(json, "width");
-        if (height && height->IsInt()) block->setHeight(height->GetInt());
-        if (width && width->IsInt()) block->setWidth(width->GetInt());
-        std::string label;
-        if (stringMember(json, "label", label)) block->setCustomLabel(label);
+        if (f.height && f.height->IsInt()) block->setHeight(f.height->GetInt());
+        if (f.width && f.width->IsInt()) block->setWidth(f.width->GetInt());
     }
     if (values) {
         Label* label = Label::create();
-        label->setNumContainers(static_cast<int>(values->Size()));
-        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
-            label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
-        }
+        readSockets(label, *values, depth);
         block->setLabel(label);
     }
-    if (const Json* containers = arrayMember(json, "containers")) {
+    if (const Json* containers = RecordFields::ofType(f.containers, rapidjson::kArrayType)) {
         int count = static_cast<int>(containers->Size());
         if (func == "blockControlIfElse" && count < 2) count = 2;
         block->setNumContainers(count);
@@ -388,7 +456,7 @@ Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
             }
         }
     }
-    if (const Json* labels = arrayMember(json, "containerLabels")) {
+    if (const Json* labels = RecordFields::ofType(f.containerLabels, rapidjson::kArrayType)) {
         block->setNumContainerLabels(static_cast<int>(labels->Size()));
         for (rapidjson::SizeType i = 0; i < labels->Size(); ++i) {
             if ((*labels)[i].IsObject()) {
@@ -401,50 +469,60 @@ Block* readBlockRecord(const Json& json, Sprite* sprite, int depth) {
         elseLabel->setNumSockets(0);
         block->addContainerLabel(elseLabel);
     }
-    std::string customLabel;
-    if (stringMember(json, "label", customLabel)) block->setCustomLabel(customLabel);
+    if (f.label && f.label->IsString()) block->setCustomLabel(RecordFields::textOr(f.label, ""));
     return block;
 }
 
 // A block record and the blocks linked after it through "next", read in a
 // loop so that a long script needs no deep recursion.
 Block* readBlockChain(const Json& json, Sprite* sprite, int depth) {
-    Block* first = readBlockRecord(json, sprite, depth);
+    if (!json.IsObject()) return nullptr;
+    RecordFields fields(json);
+    Block* first = readBlockFields(json, fields, sprite, depth);
     Block* last = first;
-    const Json* record = &json;
     while (last && last->getBlockType() == Block::BLOCK_TYPE_BLOCK) {
-        const Json* next = objectMember(*record, "next");
+        const Json* next = RecordFields::ofType(fields.next, rapidjson::kObjectType);
         if (!next) break;
-        Block* block = readBlockRecord(*next, sprite, depth);
+        fields = RecordFields(*next);
+        Block* block = readBlockFields(*next, fields, sprite, depth);
         if (!block) break;
         last->setNext(block);
         last = block;
-        record = next;
     }
     return first;
 }
 
 Label* readSocketRecord(const Json& json, int depth) {
     if (!json.IsObject() || depth > MAX_BLOCK_NESTING) return Label::create(BlockValue::createString(""));
-    std::string type = stringOr(json, "type", "");
-    std::string func;
-    bool hasFunc = stringMember(json, "func", func);
+    return readSocketFields(json, RecordFields(json), depth);
+}
+
+Label* readSocketFields(const Json& json, const RecordFields& f, int depth) {
+    if (depth > MAX_BLOCK_NESTING) return Label::create(BlockValue::createString(""));
+    (void)json;
+    std::string_view type;
+    RecordFields::text(f.type, type);
+    std::string_view func;
+    bool hasFunc = RecordFields::text(f.func, func);
     if (type != "wrapper" && !hasFunc) {
-        const Json* value = member(json, "value");
-        return Label::create(value ? Serialize::makeBlockValue(*value) : BlockValue::createString(""));
+        return Label::create(f.value ? Serialize::makeBlockValue(*f.value) : BlockValue::createString(""));
     }
     Label* label = nullptr;
-    std::string labelText;
-    bool hasLabelText = stringMember(json, "labelText", labelText);
-    const Json* values = arrayMember(json, "values");
-    const StepInfo* row = hasFunc ? knownStep(func) : nullptr;
+    std::string_view labelText;
+    bool hasLabelText = RecordFields::text(f.labelText, labelText);
+    const Json* values = RecordFields::ofType(f.values, rapidjson::kArrayType);
+    const StepInfo* row = hasFunc ? lookupStepByName(func) : nullptr;
     if (hasFunc && !row) {
-        noteUnknown(func);
+        std::string name(func);
+        noteUnknown(name);
         label = Label::create();
-        Serialize::setUnknownStepName(label, func);
-        if (hasLabelText) label->getAttrs()->setObject(engine::String::create(labelText), Serialize::UNKNOWN_LABEL_TEXT_ATTR);
+        Serialize::setUnknownStepName(label, name);
+        if (hasLabelText) {
+            label->getAttrs()->setObject(engine::String::create(std::string(labelText)),
+                                         Serialize::UNKNOWN_LABEL_TEXT_ATTR);
+        }
     } else if (hasLabelText) {
-        label = Label::create(func.c_str(), type.c_str(), labelText.c_str());
+        label = Label::create(std::string(func).c_str(), std::string(type).c_str(), std::string(labelText).c_str());
     } else {
         // With "values" the record gives the sockets, so the template's are
         // not made only to be dropped.
@@ -452,22 +530,14 @@ Label* readSocketRecord(const Json& json, int depth) {
     }
     if (!label) return Label::create(BlockValue::createString(""));
     if (func == "valueControlCall" || func == "valueControlCallLibrary") {
-        std::string custom;
-        if (stringMember(json, "label", custom)) label->setCustomLabel(custom);
+        if (f.label && f.label->IsString()) label->setCustomLabel(RecordFields::textOr(f.label, ""));
     }
-    std::string name;
-    if (stringMember(json, "name", name)) label->setName(name);
-    if (values) {
-        label->setNumContainers(static_cast<int>(values->Size()));
-        for (rapidjson::SizeType i = 0; i < values->Size(); ++i) {
-            label->setSocketAt(static_cast<int>(i), readSocketRecord((*values)[i], depth + 1));
-        }
-    }
-    const Json* id = member(json, "id");
-    if (id && id->IsInt()) label->setWebId(id->GetInt());
-    if (Serialize::getBoolean(json, "hidden")) label->setUiHidden(true);
-    if (Serialize::getBoolean(json, "marked")) label->setUiMarked(true);
-    if (Serialize::getBoolean(json, "locked")) label->setUiLocked(true);
+    if (f.name && f.name->IsString()) label->setName(RecordFields::textOr(f.name, ""));
+    if (values) readSockets(label, *values, depth);
+    if (f.id && f.id->IsInt()) label->setWebId(f.id->GetInt());
+    if (RecordFields::isTrue(f.hidden)) label->setUiHidden(true);
+    if (RecordFields::isTrue(f.marked)) label->setUiMarked(true);
+    if (RecordFields::isTrue(f.locked)) label->setUiLocked(true);
     return label;
 }
 

@@ -1,8 +1,11 @@
 #include "runtime/Stage.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Renderer.h"
 #include "engine/RenderTexture.h"
@@ -36,12 +39,26 @@ void releaseRenderBuffer() {
     s_renderBuffer = nullptr;
 }
 
+// The stage's own pictures by the file found. The engine's cache is emptied
+// at every reset, and every reset makes a new stage: kept here, they are
+// decoded once, not once per reset with the old copy still waiting for its
+// release.
+engine::Texture* stagePicture(const char* file) {
+    static std::map<std::string, engine::RefPtr<engine::Texture>> kept;
+    std::string full = engine::FileUtils::instance().fullPathForFilename(file);
+    auto it = kept.find(full);
+    if (it != kept.end()) return it->second.get();
+    engine::Texture* texture = engine::TextureCache::instance().addImage(file);
+    if (texture && !full.empty()) kept.emplace(full, texture);
+    return texture;
+}
+
 // Shows a picture file on a sprite at the picture's size; false when it
 // cannot be read.
 bool showPicture(engine::Sprite* sprite, const char* file) {
     QuietFileLookup quiet;
     releaseCachedTexturesAtExit();
-    engine::Texture* texture = engine::TextureCache::instance().addImage(file);
+    engine::Texture* texture = stagePicture(file);
     if (!texture) return false;
     sprite->setTexture(texture);
     sprite->setTextureRect(engine::Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
