@@ -349,6 +349,39 @@ TEST(SerializeRead, BlockRecords) {
     EXPECT_NE(script(s, 3)->getContainerAt(1), nullptr);
 }
 
+// A record's "values" replace the template's sockets; without them the
+// template's stay. Of a repeated key the first counts.
+TEST(SerializeRead, SocketsComeFromTheRecordOrElseTheTemplate) {
+    ASSERT_TRUE(loadText(withSprite(R"({"label": "S", "scripts": [
+        {"func": "blockControlWait", "next": {"func": "blockControlWait", "values": []}},
+        {"func": "blockControlPrint", "values": [
+            {"type": "wrapper", "func": "valueOpJoin"},
+            {"type": "wrapper", "func": "valueOpJoin", "values": [{"type": "string", "value": "a"}]},
+            {"type": "wrapper", "func": "valueOpJoin", "values": [], "name": "n", "name": "m"}]},
+        {"func": "blockControlPrint", "func": "blockControlWait", "hidden": true, "hidden": false}
+    ]})")));
+    Sprite* s = actor("S");
+    ASSERT_EQ(s->getScripts()->count(), 3u);
+    Block* wait = script(s, 0);
+    ASSERT_EQ(wait->getLabel()->getNumSockets(), 1);
+    EXPECT_EQ(wait->getLabel()->getSocketAt(0)->getValue()->getDouble(), 1.0);
+    EXPECT_EQ(wait->getNext()->getLabel()->getNumSockets(), 0);
+
+    Label* sockets = script(s, 1)->getLabel();
+    ASSERT_EQ(sockets->getNumSockets(), 3);
+    Label* templated = sockets->getSocketAt(0);
+    ASSERT_EQ(templated->getNumSockets(), 2);
+    EXPECT_EQ(templated->getSocketAt(0)->getValue()->getStdString(), "hello");
+    EXPECT_EQ(templated->getSocketAt(1)->getValue()->getStdString(), "world");
+    ASSERT_EQ(sockets->getSocketAt(1)->getNumSockets(), 1);
+    EXPECT_EQ(sockets->getSocketAt(1)->getSocketAt(0)->getValue()->getStdString(), "a");
+    EXPECT_EQ(sockets->getSocketAt(2)->getNumSockets(), 0);
+    EXPECT_EQ(sockets->getSocketAt(2)->getName(), "n");
+
+    EXPECT_EQ(stepOf(script(s, 2)), "blockControlPrint");
+    EXPECT_TRUE(script(s, 2)->isUiHidden());
+}
+
 TEST(SerializeRead, UnknownBlocksKeepTheirPlaceAndAreLoggedOncePerName) {
     engine::ScopedLogCapture log;
     ASSERT_TRUE(loadProject("unknown-blocks"));

@@ -230,3 +230,69 @@ TEST(Blocks, PuzzleContextMarksNewBlocks) {
     }
     EXPECT_FALSE(CreateBlocksInPuzzleContext::isInPuzzleContext());
 }
+
+TEST(Blocks, RarelySetFieldsStartEmptyAndGoWithClones) {
+    Block* plain = Block::create("blockControlWait");
+    EXPECT_EQ(plain->getCustomLabel(), "");
+    EXPECT_EQ(plain->getAnnotation(), "");
+    EXPECT_EQ(plain->getCategoryOverride(), "");
+    EXPECT_EQ(plain->getNumContainerLabels(), 0);
+    EXPECT_EQ(plain->getContainerLabelAt(0), nullptr);
+    EXPECT_EQ(plain->getWidth(9), 9);
+    plain->setNumContainerLabels(0);
+    plain->setAnnotation("");
+    EXPECT_EQ(plain->getAnnotation(), "");
+
+    Block* block = Block::create("blockControlRepeat");
+    block->setCustomLabel("again");
+    block->setCategoryOverride("looks");
+    block->setAnnotationProgress(2, 5);
+    EXPECT_EQ(block->getAnnotation(), "2 / 5");
+    block->setAnnotation("done");
+    EXPECT_EQ(block->getAnnotation(), "done");
+    block->setHeight(30);
+    block->addContainerLabel(Label::create("nop", "wrapper", "else {button:add}"));
+    EXPECT_EQ(block->getContainerLabelAt(0)->getLabelText(), "else {button:add}");
+
+    Block* copy = block->clone();
+    EXPECT_EQ(copy->getCustomLabel(), "again");
+    EXPECT_EQ(copy->getCategoryOverride(), "looks");
+    EXPECT_EQ(copy->getHeight(0), 30);
+    ASSERT_EQ(copy->getNumContainerLabels(), 1);
+    EXPECT_EQ(copy->getContainerLabelAt(0)->getLabelText(), "else {button:add}");
+    // The template's socket comes along with the label, as a copy.
+    ASSERT_EQ(copy->getLabel()->getNumSockets(), 1);
+    EXPECT_NE(copy->getLabel()->getSocketAt(0), block->getLabel()->getSocketAt(0));
+    EXPECT_EQ(copy->getLabel()->getSocketAt(0)->getValue(), block->getLabel()->getSocketAt(0)->getValue());
+
+    // A reporter's copy has the original's sockets, not its template's.
+    Label* join = Label::create("valueOpJoin");
+    ASSERT_EQ(join->getNumSockets(), 2);
+    join->removeSocketAt(1);
+    Label* joinCopy = static_cast<Label*>(join->clone());
+    EXPECT_EQ(joinCopy->getScriptFunc(), join->getScriptFunc());
+    ASSERT_EQ(joinCopy->getNumSockets(), 1);
+    EXPECT_EQ(joinCopy->getSocketAt(0)->getValue()->getStdString(), "hello");
+}
+
+TEST(Blocks, RowsFoundOnceGiveTheSameBlocksAsNames) {
+    const StepInfo* row = findStepByFunc("blockControlWait");
+    ASSERT_EQ(lookupStepByName("blockControlWait"), row);
+    EXPECT_EQ(lookupStepByName(std::string("blockControlWait\0x", 18)), nullptr);
+    EXPECT_EQ(lookupStepByName("noSuchStep"), nullptr);
+
+    Block* byName = Block::create("blockControlWait");
+    Block* withLabel = Block::createForStep(row, true);
+    Block* bare = Block::createForStep(row, false);
+    EXPECT_EQ(withLabel->getScriptFunc(), byName->getScriptFunc());
+    ASSERT_NE(withLabel->getLabel(), nullptr);
+    EXPECT_EQ(withLabel->getLabel()->getNumSockets(), byName->getLabel()->getNumSockets());
+    EXPECT_EQ(bare->getLabel(), nullptr);
+    EXPECT_EQ(bare->getScriptFunc(), byName->getScriptFunc());
+    EXPECT_EQ(Block::createForStep(findStepByFunc("blockControlRepeat"), false)->getNumContainers(), 1);
+
+    const StepInfo* join = findStepByFunc("valueOpJoin");
+    EXPECT_EQ(Label::createReporter(join, true)->getNumSockets(), Label::create("valueOpJoin")->getNumSockets());
+    EXPECT_EQ(Label::createReporter(join, false)->getNumSockets(), 0);
+    EXPECT_EQ(Label::createReporter(nullptr, false)->getBlockType(), Block::BLOCK_TYPE_LABEL);
+}
