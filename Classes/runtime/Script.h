@@ -49,6 +49,14 @@ private:
     engine::RefPtr<engine::Ref> m_userData;
 };
 
+// The parts of a reporter call's frame that the next call at the same depth
+// may reuse: its end marker, argument table and script-variable table.
+struct ReporterFrame {
+    engine::RefPtr<Block> marker;
+    engine::RefPtr<engine::Dictionary> arguments;
+    engine::RefPtr<engine::Dictionary> scriptVars;
+};
+
 class Script : public engine::Ref {
 public:
     static Script* create(Sprite* sprite, Block* top) { return engine::make<Script>(sprite, top); }
@@ -114,6 +122,15 @@ public:
 
     unsigned getPauseDeadline() const { return m_pauseDeadline; }
 
+    // Reporter calls nested in this script: how many are running, and the
+    // frame kept for each depth (grown on demand; see FunctionBlocks.cpp).
+    std::size_t getReporterDepth() const { return m_reporterDepth; }
+    void setReporterDepth(std::size_t depth) { m_reporterDepth = depth; }
+    ReporterFrame& reporterFrameAt(std::size_t depth) {
+        if (depth >= m_reporterFrames.size()) m_reporterFrames.resize(depth + 1);
+        return m_reporterFrames[depth];
+    }
+
     const std::string& getBlockName() const { return *m_blockName; }
     void setBlockName(const std::string& name) {
         m_ownBlockName = name;
@@ -142,6 +159,8 @@ public:
 
 private:
     unsigned m_pauseDeadline = 0;
+    std::size_t m_reporterDepth = 0;
+    std::vector<ReporterFrame> m_reporterFrames;
     engine::RefPtr<Sprite> m_sprite;
     engine::RefPtr<Sprite> m_homeSprite;
     engine::RefPtr<Block> m_scriptBlock;

@@ -72,6 +72,176 @@ const StepInfo* returnMarkerRow() {
     return row;
 }
 
+// The values of a call's argument sockets, held while the call runs. Most
+// calls have few arguments; those need no allocation.
+class ArgumentValues {
+public:
+    ArgumentValues(Script* script, const StepArgs& args, std::size_t first)
+        : m_count(args.size() > first ? args.size() - first : 0) {
+        if (m_count > INLINE) m_more.resize(m_count);
+        engine::RefPtr<BlockValue>* values = m_count > INLINE ? m_more.data() : m_inline;
+        for (std::size_t i = 0; i < m_count; ++i) values[i] = script->evaluateExpression(args[first + i]);
+    }
+    const engine::RefPtr<BlockValue>* data() const { return m_count > INLINE ? m_more.data() : m_inline; }
+    std::size_t size() const { return m_count; }
+
+private:
+    static constexpr std::size_t INLINE = 4;
+    std::size_t m_count;
+    engine::RefPtr<BlockValue> m_inline[INLINE];
+    std::vector<engine::RefPtr<BlockValue>> m_more;
+};
+
+// Whether the table holds exactly the definition's parameters, in their order
+// (as a fresh table filled for this definition would).
+bool holdsParameters(engine::Dictionary* table, Label* parameters, int count) {
+    auto entry = table->begin();
+    for (int i = 0; i < count; ++i) {
+        Label* parameter = parameters->getSocketAt(i);
+        if (!parameter) continue;
+        if (entry == table->end() || entry->first != parameter->getName()) return false;
+        ++entry;
+    }
+    return entry == table->end();
+}
+
+// Fills a reused argument table so that it holds what makeArguments would
+// make: the same keys in the same order with the call's values. A table
+// made for the same definition keeps its entries and only has their values
+// replaced (no allocation); any other table is emptied and filled afresh.
+void refillArguments(engine::Dictionary* table, Block* definition, const engine::RefPtr<BlockValue>* values,
+                     std::size_t valueCount) {
+    Label* parameters = definition->getLabel();
+    int count = parameters ? parameters->getNumSockets() : 0;
+    auto valueAt = [&](int i) -> BlockValue* {
+        BlockValue* value = static_cast<std::size_t>(i) < valueCount ? values[i].get() : nullptr;
+        return value ? value : BlockValue::createString("");
+    };
+    if (!holdsParameters(table, parameters, count)) {
+        table->removeAllObjects();
+        for (int i = 0; i < count; ++i) {
+            if (Label* parameter = parameters->getSocketAt(i)) table->setObject(valueAt(i), parameter->getName());
+        }
+        return;
+    }
+    // Replacing an entry moves it to the end. Entries before the first
+    // replaced one keep their places; every one after it must move too
+    // (even when its value stays), so that the order stays the parameters'.
+    auto entry = table->begin();
+    bool moved = false;
+    for (int i = 0; i < count; ++i) {
+        Label* parameter = parameters->getSocketAt(i);
+        if (!parameter) continue;
+        engine::Ref* old = entry->second;
+        ++entry;  // still valid after the move below: only the current entry moves
+        BlockValue* value = valueAt(i);
+        if (old == value) {
+            if (!moved) continue;
+            table->setObject(BlockValue::getNil(), parameter->getName());
+        }
+        table->setObject(value, parameter->getName());
+        moved = true;
+    }
+}
+
+bool holdsValue(engine::Dictionary* table, const BlockValue* value) {
+    for (const auto& entry : *table) {
+        if (entry.second == value) return true;
+    }
+    return false;
+}
+
+// Runs a reporter procedure to its end (at most REPORTER_CALL_LIMIT_MS) on
+// the calling script and answers its value.
+//
+// The frame (end marker, argument and script-variable tables) of the call at
+// each nesting depth of the script is kept and reused by the next call at
+// that depth, but only after a call that ended by reaching its own marker:
+// its frame was then the last one popped, which put the caller's tables back
+// in force, so nothing but free States still refers to the frame's parts.
+// Any other end (stopped, cut off by the deadline, reset) may leave them in
+// force or on the stack; that frame is dropped and the next call makes a new one.
+BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const engine::RefPtr<BlockValue>* values,
+                        std::size_t valueCount) {
+    if (s_reporterCallDepth >= MAX_REPORTER_CALL_DEPTH) {
+        engine::log("too deep: %s", definition->getName().c_str());
+        return BlockValue::getNil();
+    }
+    const std::size_t level = script->getReporterDepth();
+    struct Depth {
+        Script* script;
+        std::size_t level;
+        Depth(Script* s, std::size_t l) : script(s), level(l) {
+            ++s_reporterCallDepth;
+            script->setReporterDepth(level + 1);
+        }
+        ~Depth() {
+            --s_reporterCallDepth;
+            script->setReporterDepth(level);
+        }
+    } depth(script, level);
+    double deadline = Utils::now() + REPORTER_CALL_LIMIT_MS;
+    script->setReturnValue(BlockValue::getNil());
+    bool wasYield = script->isYield();
+    // A condition hat evaluates its condition on a script that is not running;
+    // the call must leave it so.
+    bool wasRunning = script->isRunning();
+
+    ReporterFrame* frame = &script->reporterFrameAt(level);
+    if (!frame->marker) {
+        frame->marker = Block::createForStep(returnMarkerRow());
+        frame->arguments = engine::Dictionary::create();
+        frame->scriptVars = engine::Dictionary::create();
+    } else if (!frame->scriptVars->empty()) {
+        frame->scriptVars->removeAllObjects();
+    }
+    // Held here as well, for the end of the call whatever becomes of the frame.
+    engine::RefPtr<Block> marker = frame->marker;
+    engine::RefPtr<engine::Dictionary> arguments = frame->arguments;
+    engine::RefPtr<engine::Dictionary> scriptVars = frame->scriptVars;
+    refillArguments(arguments, definition, values, valueCount);
+
+    script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
+    script->setSprite(actor);
+    script->setScriptVars(scriptVars);
+    script->setFnArgs(arguments);
+    script->setCurrentBlock(definition);
+    script->setYield(false);
+    script->setRunning(true);
+    // The deadline is not checked before the first batch: it was set just now.
+    bool ended = false;
+    bool ownEnd = false;
+    do {
+        for (int i = 0; i < 100; ++i) {
+            Block* current = script->getCurrentBlock();
+            if (!current || current == marker.get()) {
+                ownEnd = current != nullptr;
+                script->setCurrentBlock(nullptr);
+                script->setRunning(false);
+                script->setReceivedValue(nullptr);
+                ended = true;
+                break;
+            }
+            script->invokeStep();
+        }
+    } while (!ended && script->isRunning() && Utils::now() < deadline);
+    script->setRunning(wasRunning);
+    script->setYield(wasYield);
+    engine::RefPtr<BlockValue> result = script->getReturnValue();
+    script->setReturnValue(nullptr);
+
+    // The caller may still be using the value after the next call at this
+    // depth has replaced the tables' values (or after the tables are gone),
+    // as it could when every call had new tables that lived to the frame's end.
+    if (result && (holdsValue(arguments, result) || !scriptVars->empty())) result->keepForFrame();
+    if (!ownEnd) {
+        // The frame may have moved (the script's frames grew in a nested call).
+        ReporterFrame& kept = script->reporterFrameAt(level);
+        if (kept.marker.get() == marker.get()) kept = ReporterFrame();
+    }
+    return result ? result.get() : BlockValue::createString("");
+}
+
 }  // namespace
 
 BlockValue* _blockControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args) {
@@ -90,47 +260,10 @@ BlockValue* _blockControlCall(Script* script, Sprite* actor, Block* definition, 
 }
 
 BlockValue* _valueControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args) {
-    if (s_reporterCallDepth >= MAX_REPORTER_CALL_DEPTH) {
-        engine::log("too deep: %s", definition->getName().c_str());
-        return BlockValue::getNil();
-    }
-    struct Depth {
-        Depth() { ++s_reporterCallDepth; }
-        ~Depth() { --s_reporterCallDepth; }
-    } depth;
-    double deadline = Utils::now() + REPORTER_CALL_LIMIT_MS;
-    script->setReturnValue(BlockValue::getNil());
-    bool wasYield = script->isYield();
-    // A condition hat evaluates its condition on a script that is not running;
-    // the call must leave it so.
-    bool wasRunning = script->isRunning();
-    engine::RefPtr<Block> marker = Block::createForStep(returnMarkerRow());
-    script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
-    script->setSprite(actor);
-    script->setScriptVars(engine::Dictionary::create());
-    script->setFnArgs(makeArguments(definition, args));
-    script->setCurrentBlock(definition);
-    script->setYield(false);
-    script->setRunning(true);
-    bool ended = false;
-    while (!ended && script->isRunning() && Utils::now() < deadline) {
-        for (int i = 0; i < 100; ++i) {
-            Block* current = script->getCurrentBlock();
-            if (!current || current == marker.get()) {
-                script->setCurrentBlock(nullptr);
-                script->setRunning(false);
-                script->setReceivedValue(nullptr);
-                ended = true;
-                break;
-            }
-            script->invokeStep();
-        }
-    }
-    script->setRunning(wasRunning);
-    script->setYield(wasYield);
-    engine::RefPtr<BlockValue> result = script->getReturnValue();
-    script->setReturnValue(nullptr);
-    return result ? result.get() : BlockValue::createString("");
+    std::size_t count = args ? args->count() : 0;
+    std::vector<engine::RefPtr<BlockValue>> values(count);
+    for (std::size_t i = 0; i < count; ++i) values[i] = args->at<BlockValue>(i);
+    return runReporter(script, actor, definition, values.data(), count);
 }
 
 BlockValue* blockControlCall(Script* script, const StepArgs& args) {
@@ -144,11 +277,11 @@ BlockValue* blockControlCall(Script* script, const StepArgs& args) {
 
 BlockValue* valueControlCall(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
-    engine::Array* values = evaluateFrom(script, args, 0);
+    ArgumentValues values(script, args, 0);
     Sprite* actor = script->getSprite();
     Block* definition = found(actor ? actor->findFunction(call->getName()) : nullptr, call->getName());
     if (!definition) return BlockValue::getNil();
-    BlockValue* result = _valueControlCall(script, actor, definition, values);
+    BlockValue* result = runReporter(script, actor, definition, values.data(), values.size());
     script->setCurrentBlock(call);
     return result;
 }
@@ -166,10 +299,10 @@ BlockValue* valueControlCallMember(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
     Sprite* actor = memberTarget(script, script->evaluateExpression(args[0])->getStdString());
     std::string name = script->evaluateExpression(args[1])->getStdString();
-    engine::Array* values = evaluateFrom(script, args, 2);
+    ArgumentValues values(script, args, 2);
     Block* definition = found(actor ? actor->findFunction(name) : nullptr, name);
     if (!definition) return BlockValue::getNil();
-    BlockValue* result = _valueControlCall(script, actor, definition, values);
+    BlockValue* result = runReporter(script, actor, definition, values.data(), values.size());
     script->setCurrentBlock(call);
     return result;
 }
@@ -185,7 +318,8 @@ BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
     Block* definition = found(libraryFunction(call->getName()), call->getName());
     if (!definition) return BlockValue::getNil();
-    BlockValue* result = _valueControlCall(script, script->getSprite(), definition, evaluateFrom(script, args, 0));
+    ArgumentValues values(script, args, 0);
+    BlockValue* result = runReporter(script, script->getSprite(), definition, values.data(), values.size());
     script->setCurrentBlock(call);
     return result;
 }

@@ -1,0 +1,148 @@
+// Reporter procedures reuse the frame of an earlier call at the same depth
+// (its end marker, argument and script-variable tables). These cases check
+// that nothing of an earlier call shows through in a later one, that a value
+// a call returns stays good while a sibling call runs, and that a call which
+// ended early does not lend its frame to the next.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/RuntimeFixture.h"
+
+using namespace runtime;
+using namespace quibly_test;
+
+namespace {
+
+Block* printing(Label* value) { return blk("blockControlPrint", {value}); }
+
+// A procedure definition with these parameters.
+Block* definition(const char* name, const std::vector<const char*>& parameters) {
+    Block* hat = blk("registerFunction", {}, name);
+    Label* label = Label::create();
+    if (!parameters.empty()) {
+        label->setNumSockets(static_cast<int>(parameters.size()));
+        for (std::size_t i = 0; i < parameters.size(); ++i) {
+            Label* parameter = Label::create(BlockValue::createString(""));
+            parameter->setName(parameters[i]);
+            label->setSocketAt(static_cast<int>(i), parameter);
+        }
+    }
+    hat->setLabel(label);
+    return hat;
+}
+
+Label* param(const char* name) { return rep("valueParam", {}, name); }
+Label* call(const char* name, const std::vector<Label*>& arguments = {}) { return rep("valueControlCall", arguments, name); }
+Label* join(Label* a, Label* b) { return rep("valueOpJoin", {a, b}); }
+Block* returning(Label* value) { return blk("blockControlReturn", {value}); }
+
+// The keys of the argument table in force, in order, joined by commas.
+BlockValue* argumentKeys(Script* script, const StepArgs&) {
+    std::string keys;
+    for (const auto& entry : *script->getFnArgs()) keys += (keys.empty() ? "" : ",") + entry.first;
+    return BlockValue::createString(keys.c_str());
+}
+
+}  // namespace
+
+using ReporterCalls = RuntimeTest;
+
+TEST_F(ReporterCalls, AnEarlierCallsParametersAndScriptVariablesDoNotShowThrough) {
+    // pair(a, b) keeps a script variable t; single(x) looks for a, b and t.
+    Block* pair = stack({definition("pair", {"a", "b"}), blk("blockControlScriptVar", {lit("t")}),
+                         blk("blockVarSet", {lit("t"), lit("kept")}), returning(join(param("a"), param("b")))});
+    Block* single = stack({definition("single", {"x"}),
+                           returning(join(param("x"), join(param("a"), join(rep("valueVar", {}, "b"),
+                                                                            rep("valueScriptVar", {}, "t")))))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(call("pair", {lit("1"), lit("2")})),
+                         printing(call("pair", {lit("3")})), printing(call("single", {lit("x")})),
+                         printing(call("pair", {lit("5"), lit("6")}))});
+    actor("Cat", {pair, single, main});
+    rt->triggerFlag();
+    frames();
+    // A missing argument is the empty string; the script variable of pair is
+    // gone in single (the shared nil), and "b" is no variable there.
+    EXPECT_EQ(printed(), (std::vector<std::string>{"12", "3", "xnull", "56"}));
+}
+
+TEST_F(ReporterCalls, ChangedParametersAndTheirOrderStartAfreshAtEveryCall) {
+    // Changing a parameter moves it to the end of the table; a later call's
+    // table holds the parameters in their order again, whichever values it
+    // replaces (g changes between the calls, h does not).
+    Block* both = stack({definition("both", {"a", "b"}), blk("blockVarChangeBy", {lit("a"), lit("10")}),
+                         returning(join(TestReporter::make(argumentKeys), join(param("a"), param("b"))))});
+    Label* g = rep("valueVar", {}, "g");
+    Label* h = rep("valueVar", {}, "h");
+    Block* loop = withBody(blk("blockControlRepeat", {lit("3")}),
+                           {printing(call("both", {g, h})), blk("blockVarChangeBy", {lit("g"), lit("1")})});
+    Block* main = stack({blk("registerFlagTrigger"), withBody(blk("blockControlRequestBlocking"), {loop})});
+    Sprite* cat = actor("Cat", {both, main});
+    cat->getVariables()->setObject(BlockValue::createInteger(1), "g");
+    cat->getVariables()->setObject(BlockValue::createString("h"), "h");
+    rt->triggerFlag();
+    frames(2);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"b,a11h", "b,a12h", "b,a13h"}));
+}
+
+TEST_F(ReporterCalls, AReturnedParameterOutlivesTheNextCallAtTheSameDepth) {
+    // inc(n): change n by 1, return n. The value returned by the first call
+    // is held by its table alone; the second call reuses that table before
+    // the join reads the first value. Then a call whose argument is a call.
+    Block* inc = stack({definition("inc", {"n"}), blk("blockVarChangeBy", {lit("n"), lit("1")}), returning(param("n"))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("inc", {lit("5")}), call("inc", {lit("1")}))),
+                         printing(call("inc", {call("inc", {lit("1")})}))});
+    actor("Cat", {inc, main});
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(printed(), (std::vector<std::string>{"62", "3"}));
+}
+
+TEST_F(ReporterCalls, AStoppedCallKeepsItsTablesInForceAndLendsThemToNoLaterCall) {
+    // stopper(a) ends the script while its tables are in force: the caller's
+    // evaluation goes on with them, a later call (same depth, a parameter of
+    // the same name) must not change what it reads afterwards.
+    Block* stopper = stack({definition("stopper", {"a"}), blk("blockControlStopScript")});
+    Block* same = stack({definition("same", {"a"}), returning(param("a"))});
+    Block* main = stack({blk("registerFlagTrigger"),
+                         printing(join(call("stopper", {lit("x")}), join(call("same", {lit("y")}), param("a"))))});
+    actor("Cat", {stopper, same, main});
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(printed(), (std::vector<std::string>{"nullyx"}));
+}
+
+TEST_F(ReporterCalls, ACallCutOffByItsDeadlineLendsItsFrameToNoLaterCall) {
+    // spin(a) never ends: cut off, it leaves its frame on the stack and its
+    // tables in force. same(a) runs next at the same depth; afterwards the
+    // main script still reads spin's argument.
+    Block* spin = stack({definition("spin", {"a"}),
+                         withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("0.001")})})});
+    Block* same = stack({definition("same", {"a"}), returning(param("a"))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(call("spin", {lit("x")})), printing(call("same", {lit("y")})),
+                         printing(param("a"))});
+    actor("Cat", {spin, same, main});
+    rt->triggerFlag();
+    frames(2);
+    std::vector<std::string> seen = printed();
+    ASSERT_GE(seen.size(), 3u);
+    seen.resize(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"null", "y", "x"}));
+}
+
+TEST_F(ReporterCalls, StopAllInsideACallThenCallsAgain) {
+    // The script is reset inside the call; the next flag runs it afresh.
+    Block* halt = stack({definition("halt", {"a"}), blk("blockControlStopAll")});
+    Block* same = stack({definition("same", {"a"}), returning(param("a"))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("halt", {lit("x")}), param("a"))),
+                         printing(call("same", {lit("y")}))});
+    actor("Cat", {halt, same, main});
+    for (int run = 0; run < 2; ++run) {
+        rt->triggerFlag();
+        frames(2);
+    }
+    std::vector<std::string> seen = printed();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "null");
+}
