@@ -67,36 +67,39 @@ TEST_F(ReporterCalls, AnEarlierCallsParametersAndScriptVariablesDoNotShowThrough
     EXPECT_EQ(printed(), (std::vector<std::string>{"12", "3", "xnull", "56"}));
 }
 
-TEST_F(ReporterCalls, ChangedParametersAndTheirOrderStartAfreshAtEveryCall) {
-    // Changing a parameter moves it to the end of the table; a later call's
-    // table holds the parameters in their order again, whichever values it
-    // replaces (g changes between the calls, h does not).
-    Block* both = stack({definition("both", {"a", "b"}), blk("blockVarChangeBy", {lit("a"), lit("10")}),
-                         returning(join(TestReporter::make(argumentKeys), join(param("a"), param("b"))))});
+TEST_F(ReporterCalls, ArgumentTablesHoldTheParametersInOrderAtEveryCall) {
+    // Each call's table lists the parameters in their order, as a new table
+    // would: whichever values change between calls (g does, h does not), and
+    // after a body has changed a parameter (which moves it to the end).
+    auto keysAndValues = [] { return join(TestReporter::make(argumentKeys), join(param("a"), param("b"))); };
+    Block* both = stack({definition("both", {"a", "b"}), returning(keysAndValues())});
+    Block* changing = stack({definition("changing", {"a", "b"}), blk("blockVarChangeBy", {lit("a"), lit("10")}),
+                             returning(keysAndValues())});
     Label* g = rep("valueVar", {}, "g");
     Label* h = rep("valueVar", {}, "h");
-    Block* loop = withBody(blk("blockControlRepeat", {lit("3")}),
+    Block* loop = withBody(blk("blockControlRepeat", {lit("2")}),
                            {printing(call("both", {g, h})), blk("blockVarChangeBy", {lit("g"), lit("1")})});
-    Block* main = stack({blk("registerFlagTrigger"), withBody(blk("blockControlRequestBlocking"), {loop})});
-    Sprite* cat = actor("Cat", {both, main});
+    Block* main = stack({blk("registerFlagTrigger"), withBody(blk("blockControlRequestBlocking"), {loop}),
+                         printing(call("changing", {g, h})), printing(call("changing", {g, h}))});
+    Sprite* cat = actor("Cat", {both, changing, main});
     cat->getVariables()->setObject(BlockValue::createInteger(1), "g");
     cat->getVariables()->setObject(BlockValue::createString("h"), "h");
     rt->triggerFlag();
     frames(2);
-    EXPECT_EQ(printed(), (std::vector<std::string>{"b,a11h", "b,a12h", "b,a13h"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"a,b1h", "a,b2h", "b,a13h", "b,a13h"}));
 }
 
 TEST_F(ReporterCalls, AReturnedParameterOutlivesTheNextCallAtTheSameDepth) {
     // inc(n): change n by 1, return n. The value returned by the first call
     // is held by its table alone; the second call reuses that table before
-    // the join reads the first value. Then a call whose argument is a call.
+    // the sum reads the first value. Then a call whose argument is a call.
     Block* inc = stack({definition("inc", {"n"}), blk("blockVarChangeBy", {lit("n"), lit("1")}), returning(param("n"))});
-    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("inc", {lit("5")}), call("inc", {lit("1")}))),
+    Block* main = stack({blk("registerFlagTrigger"), printing(rep("valueOpAdd", {call("inc", {lit("5")}), call("inc", {lit("1")})})),
                          printing(call("inc", {call("inc", {lit("1")})}))});
     actor("Cat", {inc, main});
     rt->triggerFlag();
     frames();
-    EXPECT_EQ(printed(), (std::vector<std::string>{"62", "3"}));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"8", "3"}));
 }
 
 TEST_F(ReporterCalls, AStoppedCallKeepsItsTablesInForceAndLendsThemToNoLaterCall) {
@@ -132,7 +135,6 @@ TEST_F(ReporterCalls, ACallCutOffByItsDeadlineLendsItsFrameToNoLaterCall) {
 }
 
 TEST_F(ReporterCalls, StopAllInsideACallThenCallsAgain) {
-    // The script is reset inside the call; the next flag runs it afresh.
     Block* halt = stack({definition("halt", {"a"}), blk("blockControlStopAll")});
     Block* same = stack({definition("same", {"a"}), returning(param("a"))});
     Block* main = stack({blk("registerFlagTrigger"), printing(join(call("halt", {lit("x")}), param("a"))),
@@ -142,7 +144,7 @@ TEST_F(ReporterCalls, StopAllInsideACallThenCallsAgain) {
         rt->triggerFlag();
         frames(2);
     }
-    std::vector<std::string> seen = printed();
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), "null");
+    // Both runs print the same, though the first left a reset script's
+    // emptied tables behind.
+    EXPECT_EQ(printed(), (std::vector<std::string>{"null", "y", "", "y", "null", "y", "", "y"}));
 }
