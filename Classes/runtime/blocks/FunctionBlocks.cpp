@@ -195,10 +195,11 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const 
     } else if (!frame->scriptVars->empty()) {
         frame->scriptVars->removeAllObjects();
     }
-    // Held here as well, for the end of the call whatever becomes of the frame.
-    engine::RefPtr<Block> marker = frame->marker;
-    engine::RefPtr<engine::Dictionary> arguments = frame->arguments;
-    engine::RefPtr<engine::Dictionary> scriptVars = frame->scriptVars;
+    // Only the end of this call can drop this frame (no other call runs at
+    // this depth of the script meanwhile), so plain pointers do.
+    Block* marker = frame->marker;
+    engine::Dictionary* arguments = frame->arguments;
+    engine::Dictionary* scriptVars = frame->scriptVars;
     refillArguments(arguments, definition, values, valueCount);
 
     script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
@@ -214,11 +215,11 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const 
     do {
         for (int i = 0; i < 100; ++i) {
             Block* current = script->getCurrentBlock();
-            if (!current || current == marker.get()) {
+            if (!current || current == marker) {
                 ownEnd = current != nullptr;
                 script->setCurrentBlock(nullptr);
                 script->setRunning(false);
-                script->setReceivedValue(nullptr);
+                if (!script->getReceivedValue().empty()) script->setReceivedValue(nullptr);
                 ended = true;
                 break;
             }
@@ -237,7 +238,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const 
     if (!ownEnd) {
         // The frame may have moved (the script's frames grew in a nested call).
         ReporterFrame& kept = script->reporterFrameAt(level);
-        if (kept.marker.get() == marker.get()) kept = ReporterFrame();
+        if (kept.marker.get() == marker) kept = ReporterFrame();
     }
     return result ? result.get() : BlockValue::createString("");
 }
@@ -352,7 +353,21 @@ BlockValue* registerFunction(Script*, const StepArgs&) { return nullptr; }
 BlockValue* valueParam(Script* script, const StepArgs&) {
     Block* self = script->getCurrentBlock();
     engine::Dictionary* arguments = script->getFnArgs();
-    auto* value = arguments && self ? arguments->get<BlockValue>(self->getName()) : nullptr;
+    BlockValue* value = nullptr;
+    if (arguments && self) {
+        const std::string& name = self->getName();
+        if (arguments->count() <= 4) {
+            // A few parameters are found sooner by their names than by a hash.
+            for (const auto& entry : *arguments) {
+                if (entry.first == name) {
+                    value = static_cast<BlockValue*>(entry.second);
+                    break;
+                }
+            }
+        } else {
+            value = arguments->get<BlockValue>(name);
+        }
+    }
     return value ? value : BlockValue::createString("");
 }
 
