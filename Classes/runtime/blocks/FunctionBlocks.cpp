@@ -24,24 +24,28 @@ constexpr double REPORTER_CALL_LIMIT_MS = 1000;
 constexpr int MAX_REPORTER_CALL_DEPTH = 1000;
 int s_reporterCallDepth = 0;
 
-// The argument dictionary of a call: parameter i of the definition (socket i
-// of its label, by name) gets value i, or the empty string when missing.
-engine::Dictionary* makeArguments(Block* definition, engine::Array* values) {
-    engine::Dictionary* arguments = engine::Dictionary::create();
-    Label* parameters = definition->getLabel();
-    int count = parameters ? parameters->getNumSockets() : 0;
-    for (int i = 0; i < count; ++i) {
-        Label* parameter = parameters->getSocketAt(i);
-        if (!parameter) continue;
-        auto* value = values ? values->at<BlockValue>(static_cast<std::size_t>(i)) : nullptr;
-        arguments->setObject(value ? value : BlockValue::createString(""), parameter->getName());
-    }
-    return arguments;
+using Values = const engine::RefPtr<BlockValue>*;
+
+BlockValue* valueAt(Values values, std::size_t count, int i) {
+    BlockValue* value = static_cast<std::size_t>(i) < count ? values[i].get() : nullptr;
+    return value ? value : BlockValue::createString("");
 }
 
-engine::Array* evaluateFrom(Script* script, const StepArgs& args, std::size_t first) {
-    engine::Array* values = engine::Array::createWithCapacity(args.size() > first ? args.size() - first : 0);
-    for (std::size_t i = first; i < args.size(); ++i) values->addObject(script->evaluateExpression(args[i]));
+// Fills the argument table of a call: parameter i of the definition (socket
+// i of its label, by name) gets value i, or the empty string when missing.
+void fillArguments(engine::Dictionary* table, Block* definition, Values values, std::size_t count) {
+    Label* parameters = definition->getLabel();
+    int sockets = parameters ? parameters->getNumSockets() : 0;
+    for (int i = 0; i < sockets; ++i) {
+        if (Label* parameter = parameters->getSocketAt(i)) table->setObject(valueAt(values, count, i), parameter->getName());
+    }
+}
+
+// An engine array's values, held.
+std::vector<engine::RefPtr<BlockValue>> heldValues(engine::Array* args) {
+    std::size_t count = args ? args->count() : 0;
+    std::vector<engine::RefPtr<BlockValue>> values(count);
+    for (std::size_t i = 0; i < count; ++i) values[i] = args->at<BlockValue>(i);
     return values;
 }
 
@@ -105,23 +109,16 @@ bool holdsParameters(engine::Dictionary* table, Label* parameters, int count) {
     return entry == table->end();
 }
 
-// Fills a reused argument table so that it holds what makeArguments would
-// make: the same keys in the same order with the call's values. A table
+// Fills a reused argument table so that it holds what fillArguments puts in
+// a new one: the same keys in the same order with the call's values. A table
 // made for the same definition keeps its entries and only has their values
 // replaced (no allocation); any other table is emptied and filled afresh.
-void refillArguments(engine::Dictionary* table, Block* definition, const engine::RefPtr<BlockValue>* values,
-                     std::size_t valueCount) {
+void refillArguments(engine::Dictionary* table, Block* definition, Values values, std::size_t valueCount) {
     Label* parameters = definition->getLabel();
     int count = parameters ? parameters->getNumSockets() : 0;
-    auto valueAt = [&](int i) -> BlockValue* {
-        BlockValue* value = static_cast<std::size_t>(i) < valueCount ? values[i].get() : nullptr;
-        return value ? value : BlockValue::createString("");
-    };
     if (!holdsParameters(table, parameters, count)) {
         table->removeAllObjects();
-        for (int i = 0; i < count; ++i) {
-            if (Label* parameter = parameters->getSocketAt(i)) table->setObject(valueAt(i), parameter->getName());
-        }
+        fillArguments(table, definition, values, valueCount);
         return;
     }
     // Replacing an entry moves it to the end. Entries before the first
@@ -134,7 +131,7 @@ void refillArguments(engine::Dictionary* table, Block* definition, const engine:
         if (!parameter) continue;
         engine::Ref* old = entry->second;
         ++entry;  // still valid after the move below: only the current entry moves
-        BlockValue* value = valueAt(i);
+        BlockValue* value = valueAt(values, valueCount, i);
         if (old == value) {
             if (!moved) continue;
             table->setObject(BlockValue::getNil(), parameter->getName());
@@ -151,6 +148,25 @@ bool holdsValue(engine::Dictionary* table, const BlockValue* value) {
     return false;
 }
 
+// Starts a procedure inside the calling script (its body runs as part of it)
+// and answers the shared true.
+BlockValue* startProcedure(Script* script, Sprite* actor, Block* definition, Values values, std::size_t count) {
+    script->setYield(true);
+    Block* call = script->getCurrentBlock();
+    engine::Dictionary* frame = engine::Dictionary::create();
+    if (script->getSprite()) frame->setObject(script->getSprite(), "sprite");
+    frame->setObject(definition, "script");
+    if (call) frame->setObject(call, "block");
+    script->pushState(call ? call->getNext() : nullptr, frame, CONTAINER_FUNCTION, false);
+    script->setSprite(actor);
+    script->setScriptVars(engine::Dictionary::create());
+    engine::Dictionary* arguments = engine::Dictionary::create();
+    fillArguments(arguments, definition, values, count);
+    script->setFnArgs(arguments);
+    script->setCurrentBlock(definition);
+    return BlockValue::getTrue();
+}
+
 // Runs a reporter procedure to its end (at most REPORTER_CALL_LIMIT_MS) on
 // the calling script and answers its value.
 //
@@ -161,8 +177,7 @@ bool holdsValue(engine::Dictionary* table, const BlockValue* value) {
 // in force, so nothing but free States still refers to the frame's parts.
 // Any other end (stopped, cut off by the deadline, reset) may leave them in
 // force or on the stack; that frame is dropped and the next call makes a new one.
-BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const engine::RefPtr<BlockValue>* values,
-                        std::size_t valueCount) {
+BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values values, std::size_t valueCount) {
     if (s_reporterCallDepth >= MAX_REPORTER_CALL_DEPTH) {
         engine::log("too deep: %s", definition->getName().c_str());
         return BlockValue::getNil();
@@ -246,34 +261,22 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, const 
 }  // namespace
 
 BlockValue* _blockControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args) {
-    script->setYield(true);
-    Block* call = script->getCurrentBlock();
-    engine::Dictionary* frame = engine::Dictionary::create();
-    if (script->getSprite()) frame->setObject(script->getSprite(), "sprite");
-    frame->setObject(definition, "script");
-    if (call) frame->setObject(call, "block");
-    script->pushState(call ? call->getNext() : nullptr, frame, CONTAINER_FUNCTION, false);
-    script->setSprite(actor);
-    script->setScriptVars(engine::Dictionary::create());
-    script->setFnArgs(makeArguments(definition, args));
-    script->setCurrentBlock(definition);
-    return BlockValue::getTrue();
+    std::vector<engine::RefPtr<BlockValue>> values = heldValues(args);
+    return startProcedure(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* _valueControlCall(Script* script, Sprite* actor, Block* definition, engine::Array* args) {
-    std::size_t count = args ? args->count() : 0;
-    std::vector<engine::RefPtr<BlockValue>> values(count);
-    for (std::size_t i = 0; i < count; ++i) values[i] = args->at<BlockValue>(i);
-    return runReporter(script, actor, definition, values.data(), count);
+    std::vector<engine::RefPtr<BlockValue>> values = heldValues(args);
+    return runReporter(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* blockControlCall(Script* script, const StepArgs& args) {
     Block* call = script->getCurrentBlock();
-    engine::Array* values = evaluateFrom(script, args, 0);
+    ArgumentValues values(script, args, 0);
     Sprite* actor = script->getSprite();
     Block* definition = found(actor ? actor->findFunction(call->getName()) : nullptr, call->getName());
     if (!definition) return nullptr;
-    return _blockControlCall(script, actor, definition, values);
+    return startProcedure(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* valueControlCall(Script* script, const StepArgs& args) {
@@ -290,10 +293,10 @@ BlockValue* valueControlCall(Script* script, const StepArgs& args) {
 BlockValue* blockControlCallMember(Script* script, const StepArgs& args) {
     Sprite* actor = memberTarget(script, script->evaluateExpression(args[0])->getStdString());
     std::string name = script->evaluateExpression(args[1])->getStdString();
-    engine::Array* values = evaluateFrom(script, args, 2);
+    ArgumentValues values(script, args, 2);
     Block* definition = found(actor ? actor->findFunction(name) : nullptr, name);
     if (!definition) return nullptr;
-    return _blockControlCall(script, actor, definition, values);
+    return startProcedure(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* valueControlCallMember(Script* script, const StepArgs& args) {
@@ -312,7 +315,8 @@ BlockValue* blockControlCallLibrary(Script* script, const StepArgs& args) {
     const std::string& name = script->getCurrentBlock()->getName();
     Block* definition = found(libraryFunction(name), name);
     if (!definition) return nullptr;
-    return _blockControlCall(script, script->getSprite(), definition, evaluateFrom(script, args, 0));
+    ArgumentValues values(script, args, 0);
+    return startProcedure(script, script->getSprite(), definition, values.data(), values.size());
 }
 
 BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args) {
