@@ -28,9 +28,11 @@ Ref::~Ref() {
     ENGINE_ASSERT(m_refCount <= 1, "object deleted while still referenced");
 }
 
-void Ref::release() {
+void Ref::releaseLast() {
     ENGINE_ASSERT(m_refCount > 0, "release of a dead object");
-    if (--m_refCount == 0) delete this;
+    if (m_refCount == 0) return;
+    m_refCount = 0;
+    delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -52,6 +54,12 @@ void AutoreleasePool::clear() {
     std::vector<Ref*> objects;
     objects.swap(m_objects);
     for (Ref* object : objects) object->release();
+}
+
+void AutoreleasePool::releaseSince(std::size_t mark) {
+    // By index: a release may add objects, and may grow the vector.
+    for (std::size_t i = mark; i < m_objects.size(); ++i) m_objects[i]->release();
+    if (m_objects.size() > mark) m_objects.resize(mark);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

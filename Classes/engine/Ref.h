@@ -21,13 +21,18 @@ public:
     virtual ~Ref();
 
     void retain() { ++m_refCount; }
-    void release();
+    // Inline: the interpreter releases a value or two per step.
+    void release() {
+        if (m_refCount > 1) --m_refCount;
+        else releaseLast();
+    }
     // Hands one reference to the current thread's innermost pool.
     Ref* autorelease();
 
     unsigned getReferenceCount() const { return m_refCount; }
 
 private:
+    void releaseLast();
     unsigned m_refCount = 1;
 };
 
@@ -42,6 +47,11 @@ public:
     // Releases every object added so far (objects added while draining wait
     // for the next drain).
     void clear();
+    // Where the pool stands now, and the release of everything added since:
+    // the interpreter lets go of a script turn's values when the turn ends,
+    // not at the end of the frame. Objects added while releasing go too.
+    std::size_t mark() const { return m_objects.size(); }
+    void releaseSince(std::size_t mark);
     bool contains(const Ref* object) const;
     std::size_t size() const { return m_objects.size(); }
 

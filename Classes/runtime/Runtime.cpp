@@ -556,9 +556,17 @@ void Runtime::giveTurn(Script* script) {
         return;
     }
     long blockingSteps = 0;
+    // What a step made and nobody kept goes when the step ends: a turbo frame
+    // runs thousands of turns, and holding all their values to the end of the
+    // frame costs memory and cache. Anything that must last is retained.
+    engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
+    const std::size_t mark = pool.mark();
     while ((!script->isYield() || script->isRequestBlocking()) && script->isRunning()) {
         if (script->isYield() && ++blockingSteps > m_blockingStepLimit) break;
-        if (script->getCurrentBlock()) script->invokeStep();
+        if (script->getCurrentBlock()) {
+            script->invokeStep();
+            pool.releaseSince(mark);
+        }
         if (!script->getCurrentBlock() || !script->isRunning()) {
             std::size_t position = m_runningScripts->indexOfObject(script);
             if (position != engine::Array::npos) {
