@@ -4,6 +4,11 @@ namespace engine {
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 
+uint64_t Dictionary::nextStamp() {
+    static uint64_t s_last = 0;  // dictionaries live on the engine's thread
+    return ++s_last;
+}
+
 Ref* Dictionary::objectForKey(const std::string& key) const {
     auto it = m_index.find(key);
     return it == m_index.end() ? nullptr : it->second->second;
@@ -16,20 +21,29 @@ void Dictionary::setObject(Ref* object, const std::string& key) {
     }
     auto it = m_index.find(key);
     if (it != m_index.end()) {
-        auto entry = it->second;
-        if (entry->second == object) return;
-        // The member goes to the end: its entry is moved, not remade, and the
-        // old object is released last, when the dictionary is consistent.
-        object->retain();
-        Ref* old = entry->second;
-        entry->second = object;
-        m_entries.splice(m_entries.end(), m_entries, entry);
-        old->release();
+        setObjectAt(it->second, object);
         return;
     }
     object->retain();
     m_entries.emplace_back(key, object);
     m_index[key] = std::prev(m_entries.end());
+    m_stamp = nextStamp();
+}
+
+void Dictionary::setObjectAt(Handle entry, Ref* object) {
+    if (!object) {
+        std::string key = entry->first;  // the entry goes with the member
+        removeObjectForKey(key);
+        return;
+    }
+    if (entry->second == object) return;
+    // The member goes to the end: its entry is moved, not remade, and the
+    // old object is released last, when the dictionary is consistent.
+    object->retain();
+    Ref* old = entry->second;
+    entry->second = object;
+    m_entries.splice(m_entries.end(), m_entries, entry);
+    old->release();
 }
 
 void Dictionary::removeObjectForKey(const std::string& key) {
@@ -38,6 +52,7 @@ void Dictionary::removeObjectForKey(const std::string& key) {
     Ref* object = it->second->second;
     m_entries.erase(it->second);
     m_index.erase(it);
+    m_stamp = nextStamp();
     object->release();
 }
 
@@ -45,6 +60,7 @@ void Dictionary::removeAllObjects() {
     std::list<Entry> entries;
     entries.swap(m_entries);
     m_index.clear();
+    m_stamp = nextStamp();
     for (auto& entry : entries) entry.second->release();
 }
 

@@ -5,6 +5,7 @@
 // object removes the member and appends the key at the end; removal keeps the
 // order of the others. Subclasses may add behaviour (it is derivable).
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,9 @@ class Array;
 class Dictionary : public Ref {
 public:
     using Entry = std::pair<std::string, Ref*>;
+    // A member's place, valid until that member is removed (moving it to the
+    // end keeps it valid). Callers that keep one also keep the stamp.
+    using Handle = std::list<Entry>::iterator;
 
     static Dictionary* create() { return make<Dictionary>(); }
     bool init() { return true; }
@@ -37,6 +41,23 @@ public:
     virtual void removeObjectForKey(const std::string& key);
     void removeAllObjects();
 
+    // The member's place; false when the key is not held.
+    bool find(const std::string& key, Handle& out) {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return false;
+        out = it->second;
+        return true;
+    }
+    // setObject at a known place: the same-object rule and the move to the end.
+    void setObjectAt(Handle place, Ref* object);
+    // The member at that place goes to the end, as when it is replaced (for
+    // callers that change a value in place of replacing it).
+    void moveToEnd(Handle place) { m_entries.splice(m_entries.end(), m_entries, place); }
+    // Changes whenever a key is added or removed (not when a member is
+    // replaced), and is never reused by another dictionary: a kept Handle is
+    // valid while the dictionary's stamp is the one seen with it.
+    uint64_t getStamp() const { return m_stamp; }
+
     std::vector<std::string> allKeys() const;
     // The first key whose value is this object (identity), or empty.
     std::string keyForObject(const Ref* object) const;
@@ -45,6 +66,8 @@ public:
     std::list<Entry>::const_iterator end() const { return m_entries.end(); }
 
 private:
+    static uint64_t nextStamp();
+    uint64_t m_stamp = nextStamp();
     std::list<Entry> m_entries;
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
 };

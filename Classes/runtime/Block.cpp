@@ -7,6 +7,7 @@
 #include "runtime/BlockValue.h"
 #include "runtime/Runtime.h"
 #include "runtime/Utils.h"
+#include "runtime/VariableSlots.h"
 
 namespace runtime {
 
@@ -48,6 +49,13 @@ Block::~Block() {
         delete m_extras;
     }
     if (m_next) m_next->release();
+}
+
+void Block::VariableSlotsDeleter::operator()(VariableSlotCache* cache) const { delete cache; }
+
+VariableSlotCache& Block::variableSlots() {
+    if (!m_variableSlots) m_variableSlots.reset(new VariableSlotCache());
+    return *m_variableSlots;
 }
 
 Block* Block::createForStep(const StepInfo* row) { return engine::make<Block>(row); }

@@ -5,6 +5,7 @@
 // when it is made.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace runtime {
 
 class BlockValue;
 class Label;
+class VariableSlotCache;
 
 class BlockVisitor {
 public:
@@ -119,6 +121,10 @@ public:
     void setHeight(int height);
     int getHeight(int defaultValue) const;
 
+    // Where this block's variable was found last (made on first use; see
+    // VariableSlots.h). Not copied by clone().
+    VariableSlotCache& variableSlots();
+
     // The sockets as step arguments (a view, no copy).
     StepArgs socketArgs() const { return StepArgs(m_containers.data(), m_containers.size()); }
 
@@ -164,6 +170,10 @@ protected:
     int m_webId = -1;
     bool m_uiLocked = false;
     bool m_createdInPuzzle = false;
+    struct VariableSlotsDeleter {
+        void operator()(VariableSlotCache* cache) const;  // where the type is known
+    };
+    std::unique_ptr<VariableSlotCache, VariableSlotsDeleter> m_variableSlots;
 
     friend class Label;
 };

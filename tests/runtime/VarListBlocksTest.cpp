@@ -171,6 +171,57 @@ TEST_F(VarListBlocks, ChangeByMakesANewNumber) {
     EXPECT_FALSE(cat->getVarTransient()->hasKey("nowhere"));
 }
 
+// A variable block remembers where it found its variable; the answer must
+// follow every change of the tables it searches.
+TEST_F(VarListBlocks, ARememberedPlaceFollowsTheTables) {
+    cat->getVariables()->setObject(text("actor"), "v");
+    Label* v = var("v");
+    EXPECT_EQ(evalText(v), "actor");
+    EXPECT_EQ(evalText(v), "actor");
+    script->getFnArgs()->setObject(text("arg"), "v");  // an earlier table gains the name
+    EXPECT_EQ(evalText(v), "arg");
+    script->getFnArgs()->removeObjectForKey("v");
+    EXPECT_EQ(evalText(v), "actor");
+    cat->getVariables()->setObject(text("replaced"), "v");  // same key, new value
+    EXPECT_EQ(evalText(v), "replaced");
+    cat->getVariables()->removeObjectForKey("v");
+    stage->getVariables()->setObject(text("global"), "v");
+    EXPECT_EQ(evalText(v), "global");
+    engine::Dictionary* args = engine::Dictionary::create();  // another table in the same place
+    args->setObject(text("other args"), "v");
+    script->setFnArgs(args);
+    EXPECT_EQ(evalText(v), "other args");
+    Script* clone = Script::create(stage, nullptr);  // another script, another actor, same block
+    EXPECT_EQ(clone->evaluateExpression(v)->getStdString(), "global");
+
+    // One change block run again and again while the tables change under it.
+    cat->getVariables()->setObject(integer(1), "n");
+    cat->getVariables()->setObject(integer(0), "after");
+    Script* s = Script::create(cat, stack({blk("registerFlagTrigger"), blk("blockVarChangeBy", {lit("n"), lit("1")})}));
+    auto runOnce = [&](std::initializer_list<std::pair<const char*, int>> scriptVars = {}) {
+        s->reset();  // empties the script's variables
+        for (const auto& sv : scriptVars) s->getScriptVars()->setObject(integer(sv.second), sv.first);
+        s->setRunning(true);
+        for (int i = 0; i < 10 && s->getCurrentBlock(); ++i) s->invokeStep();
+    };
+    runOnce();
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "2");
+    // A changed member goes to the end of its table, as a replaced one does.
+    EXPECT_EQ(cat->getVariables()->allKeys(), (Strings{"after", "n"}));
+    runOnce({{"n", 10}});  // a script variable of the same name comes first
+    EXPECT_EQ(s->getScriptVars()->get<BlockValue>("n")->getStdString(), "11");
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "2");
+    s->getScriptVars()->removeObjectForKey("n");
+    BlockValue* read = s->evaluateExpression(var("n"));  // a reader still holds the value
+    runOnce();
+    EXPECT_EQ(read->getStdString(), "2");
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "3");
+    cat->getVariables()->removeObjectForKey("n");
+    runOnce();  // held nowhere: nothing is made
+    EXPECT_FALSE(cat->getVariables()->hasKey("n"));
+    EXPECT_FALSE(cat->getVarTransient()->hasKey("n"));
+}
+
 TEST_F(VarListBlocks, ShowAndHideActOnTheNamedWatcher) {
     cat->getVariables()->setObject(integer(0), "mine");
     stage->getVariables()->setObject(integer(0), "global");

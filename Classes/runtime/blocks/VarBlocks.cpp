@@ -10,6 +10,7 @@
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
+#include "runtime/VariableSlots.h"
 #include "runtime/blocks/FunctionBlocks.h"
 #include "runtime/blocks/ListBlocks.h"
 
@@ -41,22 +42,38 @@ struct Place {
     engine::Dictionary* table;
     Sprite* watcherOwner;
     BlockValue* value = nullptr;  // what the table holds under the name, once found
+    engine::Dictionary::Handle handle{};
 };
 
 // The first place holding the name, with its value; a place without table
-// when none does.
-Place firstHolding(std::initializer_list<Place> places, const std::string& name) {
-    for (const Place& place : places) {
-        if (BlockValue* value = lookup(place.table, name)) return Place{place.table, place.watcherOwner, value};
+// when none does. The running block remembers where it found it (see
+// VariableSlots.h), so a block in a loop looks nothing up by name.
+template <std::size_t N>
+Place firstHolding(Script* script, const Place (&places)[N], const std::string& name) {
+    static_assert(N <= VariableSlotCache::MAX_TABLES, "too many tables");
+    engine::Dictionary* tables[N];
+    for (std::size_t i = 0; i < N; ++i) tables[i] = places[i].table;
+    engine::Dictionary::Handle handle;
+    Block* block = script ? script->getCurrentBlock() : nullptr;
+    int found = -1;
+    if (block) {
+        found = block->variableSlots().find(tables, static_cast<int>(N), name, handle);
+    } else {
+        for (std::size_t i = 0; i < N && found < 0; ++i) {
+            if (tables[i] && !tables[i]->empty() && tables[i]->find(name, handle)) found = static_cast<int>(i);
+        }
     }
-    return Place{nullptr, nullptr};
+    if (found < 0) return Place{nullptr, nullptr};
+    const Place& place = places[found];
+    return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
 }
 
 // Stores the value in the first place holding the name; false when none does.
-bool storeInFirst(std::initializer_list<Place> places, const std::string& name, BlockValue* value) {
-    Place place = firstHolding(places, name);
+template <std::size_t N>
+bool storeInFirst(Script* script, const Place (&places)[N], const std::string& name, BlockValue* value) {
+    Place place = firstHolding(script, places, name);
     if (!place.table) return false;
-    place.table->setObject(value, name);
+    place.table->setObjectAt(place.handle, value);
     if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, value);
     return true;
 }
@@ -66,7 +83,8 @@ void storeTransient(Sprite* actor, const std::string& name, BlockValue* value) {
 }
 
 void showVariable(Script* script, const StepArgs& args, bool visible) {
-    std::string name = _variableNameOf(script, args[0], false);
+    std::string scratch;
+    const std::string& name = _variableNameRef(script, args[0], false, scratch);
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
     Runtime* runtime = Runtime::sharedInstance();
@@ -84,41 +102,57 @@ BlockValue* _readStoredValue(BlockValue* stored) {
     return native == stored ? stored->keepForFrame() : native;  // a new value is in the pool already
 }
 
-std::string _variableNameOf(Script* script, Label* socket, bool acceptList) {
-    if (!socket) return std::string();
-    if (socket->getBlockType() == Block::BLOCK_TYPE_LABEL) {
-        StepFunction f = socket->getScriptFunc();
-        if (f == valueVar || f == valueParam || f == valueScriptVar || (acceptList && f == valueList)) {
-            return socket->getName();
-        }
+const std::string& _variableNameRef(Script* script, Label* socket, bool acceptList, std::string& scratch) {
+    if (!socket) {
+        scratch.clear();
+        return scratch;
     }
-    return script->evaluateExpression(socket)->getStdString();
+    switch (socket->getBlockType()) {
+        case Block::BLOCK_TYPE_LABEL: {
+            StepFunction f = socket->getScriptFunc();
+            if (f == valueVar || f == valueParam || f == valueScriptVar || (acceptList && f == valueList)) {
+                return socket->getName();
+            }
+            break;
+        }
+        case Block::BLOCK_TYPE_LITERAL:
+            // The literal's normal form lives as long as the label is unchanged.
+            return socket->getNativeValue()->getStdString();
+        default:
+            break;
+    }
+    scratch = script->evaluateExpression(socket)->getStdString();
+    return scratch;
+}
+
+std::string _variableNameOf(Script* script, Label* socket, bool acceptList) {
+    std::string scratch;
+    return _variableNameRef(script, socket, acceptList, scratch);
 }
 
 engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name) {
     Sprite* actor = script ? script->getSprite() : nullptr;
     Sprite* background = runtime ? runtime->getBackground() : nullptr;
-    engine::Dictionary* tables[] = {
-        script ? script->getScriptVars() : nullptr,
-        script ? script->getFnArgs() : nullptr,
-        listsOf(actor),
-        varsOf(actor),
-        listsOf(background),
-        varsOf(background),
-        transientOf(actor),
+    const Place places[] = {
+        {script ? script->getScriptVars() : nullptr, nullptr},
+        {script ? script->getFnArgs() : nullptr, nullptr},
+        {listsOf(actor), nullptr},
+        {varsOf(actor), nullptr},
+        {listsOf(background), nullptr},
+        {varsOf(background), nullptr},
+        {transientOf(actor), nullptr},
     };
-    for (engine::Dictionary* table : tables) {
-        if (holds(table, name)) return table;
-    }
-    return nullptr;
+    return firstHolding(script, places, name).table;
 }
 
 bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
     Sprite* background = backgroundActor();
     if (!actor || actor == background) {
-        if (!storeInFirst({{varsOf(background), background}}, name, value)) storeTransient(background, name, value);
-    } else if (!storeInFirst({{varsOf(actor), actor}, {varsOf(background), background}}, name, value)) {
-        storeTransient(actor, name, value);
+        const Place places[] = {{varsOf(background), background}};
+        if (!storeInFirst(nullptr, places, name, value)) storeTransient(background, name, value);
+    } else {
+        const Place places[] = {{varsOf(actor), actor}, {varsOf(background), background}};
+        if (!storeInFirst(nullptr, places, name, value)) storeTransient(actor, name, value);
     }
     return true;
 }
@@ -126,14 +160,10 @@ bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) {
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
-    bool stored = storeInFirst({{script->getScriptVars(), nullptr},
-                                {script->getFnArgs(), nullptr},
-                                {varsOf(actor), actor},
-                                {listsOf(actor), nullptr},
-                                {listsOf(background), nullptr},
-                                {varsOf(background), background}},
-                               name, value);
-    if (!stored) storeTransient(actor, name, value);
+    const Place places[] = {{script->getScriptVars(), nullptr}, {script->getFnArgs(), nullptr},
+                            {varsOf(actor), actor},             {listsOf(actor), nullptr},
+                            {listsOf(background), nullptr},     {varsOf(background), background}};
+    if (!storeInFirst(script, places, name, value)) storeTransient(actor, name, value);
 }
 
 // ---- the blocks ----
@@ -142,14 +172,13 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
     const std::string& name = script->getBlockName();
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
-    engine::Dictionary* tables[] = {
-        script->getScriptVars(), script->getFnArgs(), varsOf(actor),   listsOf(actor),
-        varsOf(background),      listsOf(background), transientOf(actor),
+    const Place places[] = {
+        {script->getScriptVars(), nullptr}, {script->getFnArgs(), nullptr}, {varsOf(actor), nullptr},
+        {listsOf(actor), nullptr},          {varsOf(background), nullptr},  {listsOf(background), nullptr},
+        {transientOf(actor), nullptr},
     };
-    for (engine::Dictionary* table : tables) {
-        if (BlockValue* value = lookup(table, name)) return _readStoredValue(value);
-    }
-    return BlockValue::createString("");
+    Place place = firstHolding(script, places, name);
+    return place.table ? _readStoredValue(place.value) : BlockValue::createString("");
 }
 
 BlockValue* valueScriptVar(Script* script, const StepArgs&) {
@@ -160,32 +189,54 @@ BlockValue* valueScriptVar(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockVarSet(Script* script, const StepArgs& args) {
-    std::string name = _variableNameOf(script, args[0], false);
+    std::string scratch;
+    const std::string& name = _variableNameRef(script, args[0], false, scratch);
     _doBlockVarSet(script, name, script->evaluateExpression(args[1]));
     return nullptr;
 }
 
 BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
-    std::string name = _variableNameOf(script, args[0], false);
+    std::string scratch;
+    const std::string& name = _variableNameRef(script, args[0], false, scratch);
     Sprite* actor = script->getSprite();
     Sprite* background = backgroundActor();
-    Place place = firstHolding({{script->getScriptVars(), nullptr},
-                                {script->getFnArgs(), nullptr},
-                                {varsOf(actor), actor},
-                                {varsOf(background), background},
-                                {transientOf(actor), nullptr}},
-                               name);
-    if (place.table) {
-        // A new value: the old one may be shared with other variables. Not
-        // autoreleased: the table's reference is the only one, so a value
-        // replaced in a tight loop is freed at once instead of at frame end.
-        double before = place.value->getDouble();
-        double delta = script->evaluateExpression(args[1])->getDouble();
-        auto* changed = new BlockValue(before + delta);
-        place.table->setObject(changed, name);
-        changed->release();
-        if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, changed);
+    const Place places[] = {{script->getScriptVars(), nullptr},
+                            {script->getFnArgs(), nullptr},
+                            {varsOf(actor), actor},
+                            {varsOf(background), background},
+                            {transientOf(actor), nullptr}};
+    Place place = firstHolding(script, places, name);
+    if (!place.table) return nullptr;
+    double before = place.value->getDouble();
+    Label* deltaSocket = args[1];
+    double delta = script->evaluateExpression(deltaSocket)->getDouble();
+    if (deltaSocket && deltaSocket->getBlockType() != Block::BLOCK_TYPE_LITERAL) {
+        // The delta may have run a procedure that changed the tables: find
+        // the variable again, and store by name in the same table if it went.
+        Place again = firstHolding(script, places, name);
+        if (again.table != place.table) {
+            auto* changed = new BlockValue(before + delta);
+            place.table->setObject(changed, name);
+            changed->release();
+            if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, changed);
+            return nullptr;
+        }
+        place = again;
     }
+    BlockValue* held = place.value;
+    if (held->getReferenceCount() == 1 && !held->isSharedConstant()) {
+        // Only the table holds the old value: it becomes the new one, which
+        // goes to the end of the table as a replaced member does.
+        held->setDouble(before + delta);
+        place.table->moveToEnd(place.handle);
+    } else {
+        // The old value may be shared with other variables or still be read.
+        auto* changed = new BlockValue(before + delta);
+        place.table->setObjectAt(place.handle, changed);
+        changed->release();
+        held = changed;
+    }
+    if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, held);
     return nullptr;
 }
 
@@ -269,7 +320,8 @@ bool _blockFuncSet(const std::string& property, Sprite* actor, BlockValue* value
         setModelProperty(background, property, value);
         return true;
     }
-    return storeInFirst({{varsOf(background), background}}, property, value);
+    const Place places[] = {{varsOf(background), background}};
+    return storeInFirst(nullptr, places, property, value);
 }
 
 bool _blockVarPropSet(const std::string& property, Sprite* actor, BlockValue* value) {

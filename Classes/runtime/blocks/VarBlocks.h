@@ -54,6 +54,9 @@ ActorProperties* defaultActorProperties();
 // script-variable reporter (and of a list reporter when acceptList), else
 // the socket's text.
 std::string _variableNameOf(Script* script, Label* socket, bool acceptList);
+// The same without a copy: the name as the socket holds it, or as evaluated
+// into scratch.
+const std::string& _variableNameRef(Script* script, Label* socket, bool acceptList, std::string& scratch);
 // A stored value as a reporter gives it: normalised, and kept until the end
 // of the frame (the table may let go of it before its reader is done).
 BlockValue* _readStoredValue(BlockValue* stored);
