@@ -15,10 +15,15 @@ double Clock::nowMs() {
         gettimeofday(&tv, nullptr);
         return static_cast<double>(tv.tv_sec) * 1000.0 + static_cast<double>(tv.tv_usec) / 1000.0;
     }
+    // The count of reads needs no read-modify-write: it only decides when the
+    // guard starts, and the engine's thread is the one that reads in a loop.
+    // Time itself moves with one, so that it never goes back for any reader.
+    int reads = m_readsThisFrame.load(std::memory_order_relaxed);
     int64_t ns;
-    if (m_readsThisFrame.fetch_add(1, std::memory_order_relaxed) >= GUARD_READS) {
+    if (reads >= GUARD_READS) {
         ns = m_nowNs.fetch_add(1000, std::memory_order_relaxed) + 1000;
     } else {
+        m_readsThisFrame.store(reads + 1, std::memory_order_relaxed);
         ns = m_nowNs.load(std::memory_order_relaxed);
     }
     return static_cast<double>(ns) / 1e6;

@@ -143,10 +143,6 @@ void Block::setNumContainers(int n) {
     m_containers.assign(n > 0 ? static_cast<std::size_t>(n) : 0, nullptr);
 }
 
-Block* Block::getContainerAt(int i) const {
-    return i >= 0 && i < getNumContainers() ? m_containers[static_cast<std::size_t>(i)] : nullptr;
-}
-
 void Block::setContainerAt(int i, Block* block) {
     if (i < 0 || i >= getNumContainers()) return;
     assignOwned(m_containers[static_cast<std::size_t>(i)], block);
@@ -356,16 +352,9 @@ void Label::setValue(BlockValue* value) {
     assignOwned(m_native, static_cast<BlockValue*>(nullptr));
 }
 
-BlockValue* Label::getNativeValue() {
-    if (m_native) {
-        // A normalised number is a value of its own; should something have
-        // turned it into another kind (an object, say), normalise afresh.
-        uint32_t kind = m_native->getType();
-        if (m_native == m_value || m_native->isSharedConstant() || kind == BlockValue::TYPE_INTEGER ||
-            kind == BlockValue::TYPE_DOUBLE) {
-            return m_native;
-        }
-    }
+// A normalised number is a value of its own; should something have turned
+// it into another kind (an object, say), getNativeValue normalises afresh.
+BlockValue* Label::normaliseValue() {
     assignOwned(m_native, Utils::valueToNative(m_value));
     return m_native;
 }

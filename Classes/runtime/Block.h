@@ -11,6 +11,7 @@
 
 #include "engine/Dictionary.h"
 #include "engine/Ref.h"
+#include "runtime/BlockValue.h"
 #include "runtime/StepTable.h"
 
 namespace runtime {
@@ -76,7 +77,9 @@ public:
     // For a Label the same array holds the sockets.
     int getNumContainers() const { return static_cast<int>(m_containers.size()); }
     void setNumContainers(int n);  // drops all, makes n empty ones
-    Block* getContainerAt(int i) const;
+    Block* getContainerAt(int i) const {
+        return i >= 0 && i < getNumContainers() ? m_containers[static_cast<std::size_t>(i)] : nullptr;
+    }
     void setContainerAt(int i, Block* block);  // ignored outside the range
     void addContainer(Block* block);
     void removeContainerAt(int i);
@@ -203,7 +206,10 @@ public:
     // The literal's value as the evaluator sees it (Utils::valueToNative),
     // worked out on first use and kept, so evaluating a literal allocates
     // nothing.
-    BlockValue* getNativeValue();
+    BlockValue* getNativeValue() {
+        if (m_native && (m_native == m_value || m_native->isSharedConstant() || m_native->isNumber())) return m_native;
+        return normaliseValue();
+    }
     const std::string& getLabelText() const { return m_extras ? m_extras->labelText : noText(); }
 
     int getNumSockets() const { return getNumContainers(); }
@@ -221,6 +227,7 @@ public:
     void parseLabel(const char* labelTemplate);
 
 private:
+    BlockValue* normaliseValue();
     BlockValue* m_value = nullptr;   // owned; the shared nil for type 1
     BlockValue* m_native = nullptr;  // owned; cached normal form of m_value
 };

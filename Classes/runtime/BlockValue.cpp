@@ -422,7 +422,7 @@ int BlockValue::getInteger() const {
     }
 }
 
-double BlockValue::getDouble() const {
+double BlockValue::convertToDouble() const {
     switch (m_kind) {
         case TYPE_STRING: {
             const char* text = m_text.c_str();

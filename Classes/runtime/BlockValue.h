@@ -101,13 +101,18 @@ public:
     // The text form. The characters stay valid until the value is changed or
     // asked for its text again.
     const char* getString() { return getStdString().c_str(); }
-    const std::string& getStdString() { return textForm(0); }
+    const std::string& getStdString() { return m_kind == TYPE_STRING ? m_text : textForm(0); }
     // The payload of a string value, without conversion (other kinds: stale).
     const std::string& getText() const { return m_text; }
 
     bool getBoolean() const;
     int getInteger() const;
-    double getDouble() const;
+    // Numbers inline: the interpreter reads one or two per step.
+    double getDouble() const {
+        return m_kind == TYPE_DOUBLE ? m_payload.number
+               : m_kind == TYPE_INTEGER ? static_cast<double>(m_payload.integer)
+                                        : convertToDouble();
+    }
 
     // The list as stored: none unless the value holds a list.
     engine::Array* getList() const { return m_kind == TYPE_LIST ? m_payload.list : nullptr; }
@@ -159,6 +164,7 @@ public:
 private:
     friend class BlockValueJson;
     const std::string& textForm(int depth);
+    double convertToDouble() const;
     BlockValue* copyAt(int depth) const;
     void clearContainers();
     bool refuseShared(const char* what) const;

@@ -35,9 +35,10 @@ const char* const Runtime::RT_INITIALIZE_HARDWARE = "initializehardware";
 const char* const Runtime::RT_SHUTDOWN_HARDWARE = "shutdownhardware";
 const char* const Runtime::RT_BROADCAST = "broadcast";
 
+Runtime* Runtime::s_sharedRuntime = nullptr;
+
 namespace {
 
-Runtime* s_sharedRuntime = nullptr;
 bool s_mute = false;
 
 // Milliseconds of the clock modulo 2^31, as the timer keeps them.
@@ -68,7 +69,7 @@ WorldState::~WorldState() {
 
 // ---------------------------------------------------------------- life
 
-Runtime* Runtime::sharedInstance() {
+Runtime* Runtime::makeSharedInstance() {
     if (!s_sharedRuntime) {
         s_sharedRuntime = new Runtime();
         s_sharedRuntime->init();

@@ -138,7 +138,7 @@ public:
     static constexpr long DEFAULT_BLOCKING_STEP_LIMIT = 10000000;
     void setBlockingStepLimit(long steps) { m_blockingStepLimit = steps > 0 ? steps : DEFAULT_BLOCKING_STEP_LIMIT; }
 
-    static Runtime* sharedInstance();
+    static Runtime* sharedInstance() { return s_sharedRuntime ? s_sharedRuntime : makeSharedInstance(); }
     static bool hasSharedInstance();
     bool init();
     ~Runtime() override;
@@ -326,6 +326,8 @@ private:
     engine::RefPtr<engine::Dictionary> m_keysPressed;
     engine::RefPtr<engine::Array> m_listeners;
     engine::RefPtr<engine::Array> m_watchers;
+    static Runtime* s_sharedRuntime;
+    static Runtime* makeSharedInstance();
     bool m_flagTriggered = false;
     engine::RefPtr<engine::Array> m_runningScripts;
     engine::RefPtr<engine::Array> m_purgeList;

@@ -148,7 +148,7 @@ bool Script::invokeStep() {
     return true;
 }
 
-BlockValue* Script::evaluateExpression(Label* socket) {
+BlockValue* Script::evaluateReporter(Label* socket) {
     if (!socket) return BlockValue::getNil();
     if (socket->getBlockType() != Block::BLOCK_TYPE_LABEL) return socket->getNativeValue();
     StepFunction step = socket->getScriptFunc();

@@ -69,7 +69,10 @@ public:
     // Runs the current block once; answers whether a block is left to run.
     bool invokeStep();
     // A literal's normalised value, or the result of a reporter's step.
-    BlockValue* evaluateExpression(Label* socket);
+    BlockValue* evaluateExpression(Label* socket) {
+        if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LITERAL) return socket->getNativeValue();
+        return evaluateReporter(socket);
+    }
     bool pauseForDebugger();
 
     // The block a (re)start begins at: the top block when it is a hat, else
@@ -158,6 +161,7 @@ public:
     static int getShowExecutionDelay();
 
 private:
+    BlockValue* evaluateReporter(Label* socket);
     unsigned m_pauseDeadline = 0;
     std::size_t m_reporterDepth = 0;
     std::vector<ReporterFrame> m_reporterFrames;

@@ -34,6 +34,7 @@ Sprite* backgroundActor() { return Runtime::sharedInstance()->getBackground(); }
 // The watcher of a variable: the actor's, or the stage's for a global.
 void refreshVariableWatcher(Sprite* owner, const std::string& name, BlockValue* value) {
     Runtime* runtime = Runtime::sharedInstance();
+    if (runtime->getNumWatchers() == 0) return;  // most projects show none
     runtime->updateWatcher(owner == runtime->getBackground() ? nullptr : owner, nullptr, name.c_str(), value);
 }
 
