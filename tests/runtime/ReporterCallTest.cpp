@@ -148,3 +148,24 @@ TEST_F(ReporterCalls, StopAllInsideACallThenCallsAgain) {
     // emptied tables behind.
     EXPECT_EQ(printed(), (std::vector<std::string>{"null", "y", "", "y", "null", "y", "", "y"}));
 }
+
+TEST_F(ReporterCalls, EarlyEndsInsideNestedCallsThenCallsAgain) {
+    // Nested calls ended from the inside (every call of the chain at once,
+    // a clone deleted under its own call), each followed by further calls at
+    // the depths the ended calls had used.
+    Block* leave = stack({definition("leave", {"a"}), blk("blockControlStop", {lit("function call chain")})});
+    Block* outer = stack({definition("outer", {"a"}), returning(join(call("leave", {lit("in")}), param("a")))});
+    Block* erase = stack({definition("erase", {"a"}), blk("blockControlDeleteActor")});
+    Block* same = stack({definition("same", {"a"}), returning(join(param("a"), call("same2", {lit("z")})))});
+    Block* same2 = stack({definition("same2", {"b"}), returning(param("b"))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("outer", {lit("x")}), call("same", {lit("y")}))),
+                         printing(param("a")), blk("blockControlCloneActor", {lit("self")}), printing(call("same", {lit("w")}))});
+    Block* cloned = stack({blk("registerCloned"), printing(join(call("erase", {lit("c")}), call("same", {lit("d")}))),
+                           printing(param("a"))});
+    actor("Cat", {leave, outer, erase, same, same2, main, cloned});
+    rt->triggerFlag();
+    frames(4);
+    // The chain's stop puts the main script's own (empty) tables back; the
+    // deleted clone's script finishes its line with erase's tables in force.
+    EXPECT_EQ(printed(), (std::vector<std::string>{"nullyz", "", "wz", "nulldz", "c"}));
+}
