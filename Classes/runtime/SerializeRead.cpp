@@ -1,6 +1,7 @@
 // Reading project, level and library documents into the runtime.
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
 
 #include <climits>
 #include <cmath>
@@ -541,6 +542,60 @@ Label* readSocketFields(const Json& json, const RecordFields& f, int depth) {
     return label;
 }
 
+// The document's own events, passed on while the nesting stays within
+// LIMIT; deeper, it stops the parse.
+class ShallowDocumentHandler {
+public:
+    static constexpr int LIMIT = 1024;
+    explicit ShallowDocumentHandler(rapidjson::Document& document) : m_document(document) {}
+    bool Null() { return m_document.Null(); }
+    bool Bool(bool b) { return m_document.Bool(b); }
+    bool Int(int i) { return m_document.Int(i); }
+    bool Uint(unsigned u) { return m_document.Uint(u); }
+    bool Int64(int64_t i) { return m_document.Int64(i); }
+    bool Uint64(uint64_t u) { return m_document.Uint64(u); }
+    bool Double(double d) { return m_document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_document.RawNumber(s, n, copy); }
+    bool String(const char* s, rapidjson::SizeType n, bool copy) { return m_document.String(s, n, copy); }
+    bool Key(const char* s, rapidjson::SizeType n, bool copy) { return m_document.Key(s, n, copy); }
+    bool StartObject() { return ++m_depth <= LIMIT && m_document.StartObject(); }
+    bool EndObject(rapidjson::SizeType n) { --m_depth; return m_document.EndObject(n); }
+    bool StartArray() { return ++m_depth <= LIMIT && m_document.StartArray(); }
+    bool EndArray(rapidjson::SizeType n) { --m_depth; return m_document.EndArray(n); }
+
+private:
+    rapidjson::Document& m_document;
+    int m_depth = 0;
+};
+
+// Parses a JSON text into the document. The recursive reader is the faster
+// one, but its depth is the stack's: it is used while the nesting stays
+// within the handler's limit. A deeper text, or one with an error, is parsed
+// again by the iterative reader, whose document and error are the answer, so
+// either way the result is the iterative reader's.
+void parseJson(const std::string& text, rapidjson::Document& document) {
+    struct Shallow {
+        const std::string& text;
+        bool parsed = false;
+        bool operator()(rapidjson::Document& target) {
+            ShallowDocumentHandler handler(target);
+            rapidjson::StringStream in(text.c_str());
+            rapidjson::Reader reader;
+            parsed = !reader.Parse<rapidjson::kParseNoFlags>(in, handler).IsError();
+            return parsed;
+        }
+    } shallow{text};
+    // The fast reader reads up to a NUL: a text with one inside goes the
+    // iterative way only.
+    rapidjson::Document fast;
+    if (std::memchr(text.data(), 0, text.size()) == nullptr) fast.Populate(shallow);
+    if (shallow.parsed) {
+        document.Swap(fast);
+        return;
+    }
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+}
+
 // Parses the text and checks that it is a project document.
 bool parseProjectDocument(const std::string& text, rapidjson::Document& document, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -548,7 +603,7 @@ bool parseProjectDocument(const std::string& text, rapidjson::Document& document
         return false;
     };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("empty document");
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    parseJson(text, document);
     if (document.HasParseError()) {
         return fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
                     " at byte " + std::to_string(document.GetErrorOffset()) + ")");
@@ -729,7 +784,7 @@ Sprite* Serialize::deserializeLibraryFromFile(const std::string& name) {
     }
     Utils::decryptJson(text);
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    parseJson(text, document);
     if (document.HasParseError() || !document.IsObject()) {
         engine::log("library not loaded, not a JSON object: %s", path.c_str());
         return nullptr;

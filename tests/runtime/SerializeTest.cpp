@@ -1,5 +1,7 @@
 // Reading and writing project documents.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
 #include <string>
 #include <vector>
@@ -380,6 +382,46 @@ TEST(SerializeRead, SocketsComeFromTheRecordOrElseTheTemplate) {
 
     EXPECT_EQ(stepOf(script(s, 2)), "blockControlPrint");
     EXPECT_TRUE(script(s, 2)->isUiHidden());
+}
+
+// Shallow texts take a faster reader; every text, shallow or deep, valid or
+// not, reads as the iterative reader reads it, with its errors.
+TEST(SerializeRead, EveryTextReadsAsTheIterativeReaderReadsIt) {
+    auto nested = [](int depth, const std::string& inner) {
+        return R"({"projectName": "n", "variables": {"v": )" + std::string(depth, '[') + inner +
+               std::string(depth, ']') + "}}";
+    };
+    const std::vector<std::string> texts = {
+        R"({"projectName": "a", "variables": {"v": [1, -0, 2.5e3, 12345678901234567890, "\u00e9\n", true, null, {}]}})",
+        nested(1020, "7"), nested(1030, "7"), nested(1020, "7,"), nested(1030, "7,"),
+        "{", "[1,]", R"({"a":})", R"({"projectName": "x"} junk)", R"({"projectName": "x\u12"})",
+        "{\"projectName\": \"a\x01\"}", std::string("{\"projectName\": \"a\0b\"}", 22),
+        std::string("{\"projectName\": \"a\"}\0 junk", 26), R"({"projectName": 1e400})", "nul", "[]", "\"text\"",
+        R"({"projectName": "x", "v": 01})",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        rapidjson::Document reference;
+        reference.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+        std::string error;
+        bool ok = Serialize::checkDocument(text, &error);
+        if (reference.HasParseError()) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, std::string("not JSON (") + rapidjson::GetParseError_En(reference.GetParseError()) +
+                                 " at byte " + std::to_string(reference.GetErrorOffset()) + ")");
+            continue;
+        }
+        EXPECT_EQ(ok, reference.IsObject()) << error;
+        if (!ok || !reference.HasMember("variables")) continue;
+        ASSERT_TRUE(loadText(text));
+        rapidjson::Document written;
+        rapidjson::Value mine;
+        rapidjson::Value theirs;
+        Serialize::getFromBlockValue(global("v"), mine, written.GetAllocator());
+        Serialize::getFromBlockValue(Serialize::makeBlockValue(reference["variables"]["v"]), theirs,
+                                     written.GetAllocator());
+        EXPECT_EQ(Serialize::toCompactText(mine), Serialize::toCompactText(theirs));
+    }
 }
 
 TEST(SerializeRead, UnknownBlocksKeepTheirPlaceAndAreLoggedOncePerName) {
