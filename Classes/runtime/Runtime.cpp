@@ -133,6 +133,7 @@ void Runtime::reset() {
                                 m_runningScripts.get()}) {
         list->removeAllObjects();
     }
+    m_triggerScripts.clear();
     m_keysPressed->removeAllObjects();
     m_flagTriggered = false;
     m_turnIndex = 0;
@@ -341,7 +342,8 @@ Block* Runtime::findBlock(int id) const {
 // ---------------------------------------------------------------- registration
 
 void Runtime::addOnce(engine::Array* list, Script* script) {
-    if (script && !list->containsObject(script)) list->addObject(script);
+    if (!script) return;
+    if (m_triggerScripts.insert(script).second || !list->containsObject(script)) list->addObject(script);
 }
 
 Script* Runtime::scriptAt(engine::Array* list, int i) {

@@ -6,6 +6,7 @@
 // them. Run-time events go to RuntimeListeners.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Array.h"
@@ -302,7 +303,7 @@ public:
     int getNextBlockId() { return ++m_largestBlockId; }
 
 private:
-    static void addOnce(engine::Array* list, Script* script);
+    void addOnce(engine::Array* list, Script* script);
     static Script* scriptAt(engine::Array* list, int i);
     void visitAllScripts(class BlockVisitor* visitor);
     Watcher* findWatcher(Sprite* actor, StepFunction reporter, const char* name, bool matchVarByFunction) const;
@@ -314,6 +315,10 @@ private:
     std::string m_projectPath;
     bool m_interactionsDisabled = false;
     std::vector<std::string> m_assetPaths;
+    // The scripts put in a trigger list since the lists were last emptied: one
+    // not among them is in no list, so adding it needs no search of the list
+    // (a project's load adds thousands).
+    std::unordered_set<const Script*> m_triggerScripts;
     engine::RefPtr<engine::Array> m_flagTriggers;
     engine::RefPtr<engine::Array> m_keyTriggers;
     engine::RefPtr<engine::Array> m_broadcastTriggers;

@@ -49,6 +49,28 @@ TEST_F(Scheduler, HatRegistersOnceAndStartTriggerSchedules) {
     (void)cat;
 }
 
+// Adding to a trigger list skips the search for a script never added; one
+// added before, taken out or not, is searched for as always.
+TEST_F(Scheduler, TriggerListsHoldEachScriptOnceThroughRemovalsAndResets) {
+    Sprite* cat = actor("Cat", {stack({blk("registerFlagTrigger"), printing("hi")})});
+    ASSERT_EQ(rt->getFlagTriggers()->count(), 1u);
+    engine::RefPtr<Script> script(rt->getFlagTriggers()->at<Script>(0));
+    Block* top = script->getScriptBlock();
+    rt->unregisterBlock(cat, top);
+    EXPECT_EQ(rt->getFlagTriggers()->count(), 0u);
+    // Run once more, its hat puts it back, once.
+    rt->scheduleToRun(script);
+    frames();
+    EXPECT_EQ(count(printed(), "hi"), 1);
+    EXPECT_EQ(rt->getFlagTriggers()->count(), 1u);
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(count(printed(), "hi"), 2);
+    EXPECT_EQ(rt->getFlagTriggers()->count(), 1u);
+    Script::create(cat, top)->invokeStep();  // another script of the same blocks
+    EXPECT_EQ(rt->getFlagTriggers()->count(), 2u);
+}
+
 TEST_F(Scheduler, NormalModeGivesNineteenTurnsAFrame) {
     std::vector<Block*> scripts;
     for (int i = 0; i < 25; ++i) scripts.push_back(foreverPrinting(std::to_string(i).c_str()));
