@@ -107,6 +107,79 @@ BlockValue::BlockValue(engine::Dictionary* object) : m_kind(TYPE_OBJECT) {
 
 BlockValue::~BlockValue() { clearContainers(); }
 
+// The characters joined strings share. Only ever appended to, so a value
+// that reads its first n characters reads the same text whatever is joined
+// after it.
+struct BlockValue::JoinedText {
+    unsigned refs = 1;
+    std::string text;
+    void release() {
+        if (--refs == 0) delete this;
+    }
+};
+
+namespace {
+
+// Shorter results are plain strings: copying them costs less than sharing.
+constexpr std::size_t MIN_JOINED_LENGTH = 256;
+
+}  // namespace
+
+BlockValue* BlockValue::createJoined(BlockValue* left, const std::string& tail) {
+    JoinedText* shared = nullptr;
+    if (left->m_kind == TYPE_STRING && left->m_payload.joined &&
+        left->m_joinedLength == left->m_payload.joined->text.size()) {
+        shared = left->m_payload.joined;  // nothing joined after left yet: append in place
+        ++shared->refs;
+    }
+    std::size_t leftLength = shared ? left->m_joinedLength : left->peekText().size();
+    std::size_t length = leftLength + tail.size();
+    if (!shared && (length < MIN_JOINED_LENGTH || length > UINT32_MAX)) {
+        std::string text;
+        text.reserve(length);
+        text += left->isString() ? left->peekText() : std::string_view(left->getStdString());
+        text += tail;
+        return createString(std::move(text));
+    }
+    if (!shared) {
+        shared = new JoinedText();
+        shared->text.reserve(length * 2);
+        shared->text += left->isString() ? left->peekText() : std::string_view(left->getStdString());
+    }
+    if (length > UINT32_MAX) {
+        // Beyond what a joined length holds: a plain copy.
+        std::string text(shared->text, 0, leftLength);
+        shared->release();
+        text += tail;
+        return createString(std::move(text));
+    }
+    shared->text += tail;
+    auto* v = new BlockValue();
+    v->m_kind = TYPE_STRING;
+    v->m_payload.joined = shared;
+    v->m_joinedLength = static_cast<uint32_t>(length);
+    return static_cast<BlockValue*>(v->autorelease());
+}
+
+std::string_view BlockValue::peekText() const {
+    if (m_kind == TYPE_STRING && m_payload.joined && !m_textValid) {
+        return std::string_view(m_payload.joined->text.data(), m_joinedLength);
+    }
+    return m_text;
+}
+
+void BlockValue::copyJoinedText() const {
+    JoinedText* shared = m_payload.joined;
+    m_text.assign(shared->text, 0, m_joinedLength);
+    m_textValid = true;
+    // Mostly text joined after this one: let it go rather than keep it alive
+    // (the value is never a constant object; only its copy of the text was missing).
+    if (m_joinedLength < shared->text.size() / 2) {
+        shared->release();
+        const_cast<BlockValue*>(this)->m_payload.joined = nullptr;
+    }
+}
+
 BlockValue* BlockValue::createString(const char* s) { return static_cast<BlockValue*>((new BlockValue(s))->autorelease()); }
 BlockValue* BlockValue::createString(std::string&& s) {
     return static_cast<BlockValue*>((new BlockValue(std::move(s)))->autorelease());
@@ -147,6 +220,7 @@ void BlockValue::makeSharedConstants() {
 void BlockValue::clearContainers() {
     if (m_kind == TYPE_LIST && m_payload.list) m_payload.list->release();
     if (m_kind == TYPE_OBJECT && m_payload.object) m_payload.object->release();
+    if (m_kind == TYPE_STRING && m_payload.joined) m_payload.joined->release();
     m_payload.list = nullptr;
 }
 
@@ -329,6 +403,7 @@ std::string BlockValue::formatDouble(double d) {
 const std::string& BlockValue::textForm(int depth) {
     switch (m_kind) {
         case TYPE_STRING:
+            if (m_payload.joined && !m_textValid) copyJoinedText();
             break;
         case TYPE_INTEGER:
             if (!m_textValid) {
@@ -377,8 +452,10 @@ const std::string& BlockValue::textForm(int depth) {
 
 bool BlockValue::getBoolean() const {
     switch (m_kind) {
-        case TYPE_STRING:
-            return !m_text.empty() && m_text != "false";
+        case TYPE_STRING: {
+            std::string_view text = peekText();
+            return !text.empty() && text != "false";
+        }
         case TYPE_INTEGER:
         case TYPE_BOOLEAN:
             return m_payload.integer != 0;
@@ -407,7 +484,7 @@ int doubleToInt(double d) {
 int BlockValue::getInteger() const {
     switch (m_kind) {
         case TYPE_STRING:
-            return Utils::parseInt(m_text.c_str());
+            return Utils::parseInt(getText().c_str());
         case TYPE_INTEGER:
         case TYPE_BOOLEAN:
             return m_payload.integer;
@@ -425,10 +502,11 @@ int BlockValue::getInteger() const {
 double BlockValue::convertToDouble() const {
     switch (m_kind) {
         case TYPE_STRING: {
-            const char* text = m_text.c_str();
+            const std::string& all = getText();
+            const char* text = all.c_str();
             const char* end = text;
             double d = Utils::parseFloat(text, &end);
-            return end == text + m_text.size() ? d : NAN;
+            return end == text + all.size() ? d : NAN;
         }
         case TYPE_INTEGER:
         case TYPE_BOOLEAN:
@@ -470,7 +548,10 @@ BlockValue* BlockValue::copyAt(int depth) const {
     copy->m_text = m_text;
     copy->m_textValid = m_textValid;
     copy->m_payload = m_payload;
-    if (m_kind == TYPE_LIST && m_payload.list) {
+    copy->m_joinedLength = m_joinedLength;
+    if (m_kind == TYPE_STRING && m_payload.joined) {
+        ++m_payload.joined->refs;  // the same characters, shared
+    } else if (m_kind == TYPE_LIST && m_payload.list) {
         Visit visit(m_visiting);
         engine::Array* list = m_payload.list;
         auto* items = new engine::Array();

@@ -8,12 +8,18 @@
 // read without parsing; the text form of a number is made only when asked
 // and kept until the value changes.
 //
+// A string made by joining onto a long string may share its characters with
+// that string: the shared text only ever grows at its end, each value reads
+// its own length of it, and the text a reader asks for is copied out once.
+// A loop that joins onto a variable so appends instead of copying.
+//
 // The shared true, false and nil are unique and never modified: code compares
 // result pointers against them. Setters called on them are refused (and
 // logged as an assertion).
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
@@ -54,6 +60,10 @@ public:
     static BlockValue* createString(const char* s);
     static BlockValue* createString(const std::string& s);
     static BlockValue* createString(std::string&& s);
+    // The text of `left` followed by `tail`. When left is a long string
+    // whose shared text nothing has been appended to since, the tail is
+    // appended there and left's characters are not copied.
+    static BlockValue* createJoined(BlockValue* left, const std::string& tail);
     static BlockValue* createInteger(int i);
     static BlockValue* createDouble(double d);
     static BlockValue* createList(engine::Array* list);        // none: a new empty array
@@ -101,9 +111,17 @@ public:
     // The text form. The characters stay valid until the value is changed or
     // asked for its text again.
     const char* getString() { return getStdString().c_str(); }
-    const std::string& getStdString() { return m_kind == TYPE_STRING ? m_text : textForm(0); }
+    const std::string& getStdString() {
+        return m_kind == TYPE_STRING && !m_payload.joined ? m_text : textForm(0);  // a plain string at once
+    }
     // The payload of a string value, without conversion (other kinds: stale).
-    const std::string& getText() const { return m_text; }
+    const std::string& getText() const {
+        if (m_kind == TYPE_STRING && m_payload.joined && !m_textValid) copyJoinedText();
+        return m_text;
+    }
+    // The same characters without copying a joined text out; valid only
+    // until the next value is made (a join may move the shared text).
+    std::string_view peekText() const;
 
     bool getBoolean() const;
     int getInteger() const;
@@ -164,6 +182,7 @@ public:
 private:
     friend class BlockValueJson;
     const std::string& textForm(int depth);
+    void copyJoinedText() const;
     double convertToDouble() const;
     BlockValue* copyAt(int depth) const;
     void clearContainers();
@@ -177,15 +196,19 @@ private:
     uint32_t m_kind = TYPE_NIL;
     bool m_shared = false;
     // Integer and double kinds: m_text holds their text form when set.
-    bool m_textValid = false;
+    // A string sharing a joined text: m_text holds its copy when set.
+    mutable bool m_textValid = false;
     mutable bool m_visiting = false;  // inside its own text form, copy or JSON
+    uint32_t m_joinedLength = 0;      // a string's length of its joined text
+    struct JoinedText;
     union Payload {
         int integer;  // integer, boolean (0 or 1)
         double number;
         engine::Array* list;
         engine::Dictionary* object;
+        JoinedText* joined;  // string: the shared text, or none
     } m_payload{};
-    std::string m_text;
+    mutable std::string m_text;
 };
 
 }  // namespace runtime

@@ -1,11 +1,12 @@
 #include "runtime/Utils.h"
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 
 #include "engine/Clock.h"
@@ -19,7 +20,7 @@ bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Texts that are exactly the text form of a number begin with one of these.
-bool mayBeNumberText(const std::string& text) {
+bool mayBeNumberText(std::string_view text) {
     if (text.empty()) return false;
     char c = text[0];
     return isDigit(c) || c == '-' || c == 'n' || c == 'i';
@@ -51,12 +52,14 @@ BlockValue* Utils::valueToNative(BlockValue* value) {
         default:
             return value;
     }
-    const std::string& text = value->getText();
-    if (text == "true") return BlockValue::getTrue();
-    if (text == "false") return BlockValue::getFalse();
+    // A view first: a long joined text is not copied out to be looked at.
+    std::string_view view = value->peekText();
+    if (view == "true") return BlockValue::getTrue();
+    if (view == "false") return BlockValue::getFalse();
     // Only a text that some number prints as exactly becomes that number;
     // the candidates are tried on their text before any value is made.
-    if (!mayBeNumberText(text)) return value;
+    if (!mayBeNumberText(view)) return value;
+    const std::string& text = value->getText();
     double d = value->getDouble();
     int i = value->getInteger();
     if (d == static_cast<double>(i)) {

@@ -567,3 +567,70 @@ TEST(BlockValueTest, ValueMadeWhereAFreedOneWasStartsClean) {
         moved->release();
     }
 }
+
+// Joined strings share their characters; every value must keep reading its
+// own text whatever is joined after it, from it or from an earlier value.
+TEST(BlockValueTest, JoinedStringsKeepTheirOwnText) {
+    engine::AutoreleasePool pool;
+    std::string expected(300, 'a');
+    BlockValue* base = BlockValue::createString(expected);
+    std::vector<std::pair<BlockValue*, std::string>> made;
+    BlockValue* s = base;
+    for (int i = 0; i < 50; ++i) {
+        std::string tail(1, static_cast<char>('a' + i % 26));
+        s = BlockValue::createJoined(s, tail);
+        expected += tail;
+        made.emplace_back(s, expected);
+    }
+    // Two joins onto the same earlier value: the second cannot append in place.
+    BlockValue* middle = made[10].first;
+    BlockValue* first = BlockValue::createJoined(middle, "X");
+    BlockValue* second = BlockValue::createJoined(middle, "Y");
+    EXPECT_EQ(first->getStdString(), made[10].second + "X");
+    EXPECT_EQ(second->getStdString(), made[10].second + "Y");
+    for (const auto& m : made) {
+        ASSERT_EQ(m.first->getText(), m.second);
+        EXPECT_EQ(m.first->peekText(), m.second);
+    }
+    EXPECT_EQ(base->getText(), std::string(300, 'a'));
+
+    // A value asked for its text, then joined onto, and a copy of one.
+    BlockValue* last = made.back().first;
+    EXPECT_EQ(last->getStdString(), expected);
+    BlockValue* longer = BlockValue::createJoined(last, "!");
+    BlockValue* copy = longer->makeCopy();
+    BlockValue* fromCopy = BlockValue::createJoined(copy, "?");
+    BlockValue* fromOriginal = BlockValue::createJoined(longer, "#");
+    EXPECT_EQ(fromCopy->getStdString(), expected + "!?");
+    EXPECT_EQ(fromOriginal->getStdString(), expected + "!#");
+    EXPECT_EQ(copy->getStdString(), expected + "!");
+    EXPECT_EQ(last->getStdString(), expected);
+
+    // Conversions read the joined text like any other.
+    BlockValue* digits = BlockValue::createJoined(BlockValue::createString(std::string(299, '1')), "1");
+    EXPECT_EQ(digits->getDouble(), std::strtod(std::string(300, '1').c_str(), nullptr));
+    EXPECT_EQ(digits->getInteger(), 2147483647);
+    EXPECT_TRUE(digits->getBoolean());
+    EXPECT_EQ(Utils::valueToNative(digits), digits);
+    EXPECT_EQ(digits->toJson(), "\"" + std::string(300, '1') + "\"");
+    EXPECT_EQ(listOf({str("x"), digits})->getStdString(), "x " + std::string(300, '1'));
+
+    // Short results are plain copies; numbers and lists join by their text form.
+    EXPECT_EQ(BlockValue::createJoined(str("ab"), "c")->getStdString(), "abc");
+    EXPECT_EQ(BlockValue::createJoined(BlockValue::createDouble(2.5), "x")->getStdString(), "2.5x");
+    EXPECT_EQ(BlockValue::createJoined(listOf({str("a"), str("b")}), "")->getStdString(), "a b");
+
+    // A short value of a long shared text keeps its own copy and lets the
+    // shared text go; joining onto it copies.
+    std::string shortText = std::string(256, 'b') + "c";
+    BlockValue* shortValue = BlockValue::createJoined(str(std::string(256, 'b').c_str()), "c");
+    BlockValue* longValue = BlockValue::createJoined(shortValue, std::string(1000, 'd'));
+    EXPECT_EQ(shortValue->getStdString(), shortText);
+    EXPECT_EQ(BlockValue::createJoined(shortValue, "e")->getStdString(), shortText + "e");
+    EXPECT_EQ(longValue->getStdString(), shortText + std::string(1000, 'd'));
+
+    // Setting a joined value lets its shared text go; the others still read theirs.
+    made[20].first->setString("plain");
+    EXPECT_EQ(made[20].first->getStdString(), "plain");
+    EXPECT_EQ(made[21].first->getStdString(), made[21].second);
+}

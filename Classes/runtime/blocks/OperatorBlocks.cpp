@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Array.h"
+#include "engine/Ref.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
@@ -276,15 +277,22 @@ BlockValue* valueOpConstants(Script* script, const StepArgs& args) {
 // ---- text (bytes, positions from 1) ----
 
 BlockValue* valueOpJoin(Script* script, const StepArgs& args) {
-    std::string text;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& part = arg(script, args, i)->getStdString();
-        // Room for a short tail too: "join s and a letter" in a loop then
-        // copies s once, not twice.
-        if (i == 0 && args.size() > 1) text.reserve(part.size() + 32);
-        text += part;
+    if (args.empty()) return BlockValue::createString("");
+    BlockValue* first = arg(script, args, 0);
+    if (args.size() == 1) return BlockValue::createString(first->getStdString());
+    if (!first->isString()) {
+        // A list's text form follows its items, which the other sockets may
+        // change: read it before they are evaluated.
+        std::string text = first->getStdString();
+        for (std::size_t i = 1; i < args.size(); ++i) text += arg(script, args, i)->getStdString();
+        return BlockValue::createString(std::move(text));
     }
-    return BlockValue::createString(std::move(text));
+    // A string never changes: joined onto after the other sockets, so that
+    // "set s to join s and ..." in a loop appends to s's characters.
+    engine::RefPtr<BlockValue> kept(first);
+    std::string tail = arg(script, args, 1)->getStdString();
+    for (std::size_t i = 2; i < args.size(); ++i) tail += arg(script, args, i)->getStdString();
+    return BlockValue::createJoined(first, tail);
 }
 
 BlockValue* valueOpLetter(Script* script, const StepArgs& args) {
@@ -295,7 +303,10 @@ BlockValue* valueOpLetter(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueOpLength(Script* script, const StepArgs& args) {
-    return BlockValue::createDouble(static_cast<double>(arg(script, args, 0)->getStdString().size()));
+    BlockValue* value = arg(script, args, 0);
+    // A string's length needs no copy of a joined text.
+    std::size_t length = value->isString() ? value->peekText().size() : value->getStdString().size();
+    return BlockValue::createDouble(static_cast<double>(length));
 }
 
 BlockValue* valueOpTextSplit(Script* script, const StepArgs& args) {
