@@ -26,6 +26,23 @@ bool mayBeNumberText(std::string_view text) {
     return isDigit(c) || c == '-' || c == 'n' || c == 'i';
 }
 
+// A whole number of up to nine digits exactly as "%d" writes it: no sign
+// but a "-" before a digit other than a lone 0, no leading zero.
+bool readShortIntegerText(std::string_view text, int& value) {
+    bool negative = !text.empty() && text[0] == '-';
+    std::size_t at = negative ? 1 : 0;
+    std::size_t digits = text.size() - at;
+    if (digits == 0 || digits > 9) return false;
+    if (text[at] == '0' && (digits > 1 || negative)) return false;  // "007", "-0"
+    int n = 0;
+    for (; at < text.size(); ++at) {
+        if (!isDigit(text[at])) return false;
+        n = n * 10 + (text[at] - '0');
+    }
+    value = negative ? -n : n;
+    return true;
+}
+
 bool isIntegerText(int i, const std::string& text) {
     char buf[BlockValue::INT_TEXT_SIZE];
     int len = BlockValue::formatInt(i, buf);
@@ -59,6 +76,8 @@ BlockValue* Utils::valueToNative(BlockValue* value) {
     // Only a text that some number prints as exactly becomes that number;
     // the candidates are tried on their text before any value is made.
     if (!mayBeNumberText(view)) return value;
+    int whole;
+    if (readShortIntegerText(view, whole)) return BlockValue::createInteger(whole);  // the usual case, read once
     const std::string& text = value->getText();
     double d = value->getDouble();
     int i = value->getInteger();
@@ -113,12 +132,15 @@ double Utils::parseFloat(const char* text, const char** end) {
 
     double special = 0;
     bool isSpecial = false;
-    if (strncasecmp(p, "inf", 3) == 0) {
+    // Only a text starting with i or n (either case) can be one of the words.
+    char initial = static_cast<char>(*p | 0x20);
+    bool word = initial == 'i' || initial == 'n';
+    if (word && strncasecmp(p, "inf", 3) == 0) {
         p += 3;
         if (strncasecmp(p, "inity", 5) == 0) p += 5;
         special = HUGE_VAL;
         isSpecial = true;
-    } else if (strncasecmp(p, "nan", 3) == 0) {
+    } else if (word && strncasecmp(p, "nan", 3) == 0) {
         p += 3;
         if (*p == '(') {
             const char* q = p + 1;

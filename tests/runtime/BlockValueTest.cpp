@@ -247,6 +247,8 @@ TEST(BlockValueTest, LiteralNormalisation) {
         {".5", STAYS},    {" 5", STAYS},    {"5 ", STAYS},     {"1e3", STAYS},    {"abc", STAYS},
         {"", STAYS},      {"+5", STAYS},    {"true", TRUE_},   {"false", FALSE_}, {"True", STAYS},
         {"0.1234567", STAYS}, {"99999999999", DOUBLE}, {"-0", STAYS}, {"NaN", STAYS},
+        {"123456789", INTEGER}, {"-123456789", INTEGER}, {"2147483647", INTEGER}, {"2147483648", DOUBLE},
+        {"-05", STAYS},   {"1-2", STAYS},   {"12a", STAYS},    {"-", STAYS},
     };
     for (const Case& c : cases) {
         BlockValue* literal = str(c.text);

@@ -29,19 +29,16 @@ constexpr std::size_t MAX_PADDED_LENGTH = 1u << 20;
 
 BlockValue* emptyText() { return BlockValue::createString(""); }
 
-// Keeps a list until the frame ends: evaluating the block's other sockets
-// may run a procedure that replaces the variable holding it.
-engine::Array* keptList(BlockValue* value) {
-    engine::Array* list = value ? value->getList() : nullptr;
-    if (list) {
-        list->retain();
-        list->autorelease();
-    }
-    return list;
-}
+// A list kept for as long as its block's step runs: evaluating the block's
+// other sockets may run a procedure that replaces the variable holding it.
+// (A handle, not the autorelease pool: a loop over a list does not pile up
+// a deferred release per step.)
+using KeptList = engine::RefPtr<engine::Array>;
+
+KeptList keptList(BlockValue* value) { return KeptList(value ? value->getList() : nullptr); }
 
 // The list named by a socket; none when the name holds no list.
-engine::Array* namedList(Script* script, Label* socket) {
+KeptList namedList(Script* script, Label* socket) {
     std::string name = _variableNameOf(script, socket, true);
     engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
     return keptList(table ? table->get<BlockValue>(name) : nullptr);
@@ -97,7 +94,7 @@ BlockValue* valueList(Script* script, const StepArgs&) {
 }
 
 BlockValue* valueListItem(Script* script, const StepArgs& args) {
-    engine::Array* list = namedList(script, args[1]);
+    KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return emptyText();
     std::size_t index = chosenIndex(arg(script, args, 0), list->count());
     if (index >= list->count()) return emptyText();
@@ -105,12 +102,12 @@ BlockValue* valueListItem(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueListLength(Script* script, const StepArgs& args) {
-    engine::Array* list = namedList(script, args[0]);
+    KeptList list = namedList(script, args[0]);
     return BlockValue::createInteger(list ? static_cast<int>(list->count()) : 0);
 }
 
 BlockValue* valueListContains(Script* script, const StepArgs& args) {
-    engine::Array* list = namedList(script, args[0]);
+    KeptList list = namedList(script, args[0]);
     BlockValue* thing = Utils::valueToNative(arg(script, args, 1));
     if (!list) return BlockValue::getFalse();
     for (std::size_t i = 0; i < list->count(); ++i) {
@@ -130,7 +127,7 @@ BlockValue* blockListAdd(Script* script, const StepArgs& args) {
         value = BlockValue::createList(nullptr);
         table->setObject(value, name);
     }
-    engine::Array* list = keptList(value);
+    KeptList list = keptList(value);
     if (!list) return nullptr;
     for (std::size_t i = 0; i < last; ++i) list->addObject(arg(script, args, i));
     return nullptr;
@@ -139,7 +136,7 @@ BlockValue* blockListAdd(Script* script, const StepArgs& args) {
 BlockValue* blockListInsert(Script* script, const StepArgs& args) {
     if (args.size() < 2) return nullptr;
     std::size_t last = args.size() - 1;
-    engine::Array* list = namedList(script, args[last]);
+    KeptList list = namedList(script, args[last]);
     if (!list) return nullptr;
     std::string position = arg(script, args, last - 1)->getStdString();
     std::size_t count = list->count();
@@ -155,7 +152,7 @@ BlockValue* blockListInsert(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockListReplace(Script* script, const StepArgs& args) {
-    engine::Array* list = namedList(script, args[1]);
+    KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return nullptr;
     std::size_t index = chosenIndex(arg(script, args, 0), list->count());
     if (index < list->count()) list->replaceObjectAt(index, arg(script, args, 2));
@@ -163,7 +160,7 @@ BlockValue* blockListReplace(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockListDel(Script* script, const StepArgs& args) {
-    engine::Array* list = namedList(script, args[1]);
+    KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return nullptr;
     BlockValue* position = arg(script, args, 0);
     if (position->isString()) {
