@@ -481,7 +481,7 @@ int doubleToInt(double d) {
 
 }  // namespace
 
-int BlockValue::getInteger() const {
+int BlockValue::convertToInteger() const {
     switch (m_kind) {
         case TYPE_STRING:
             return Utils::parseInt(getText().c_str());

@@ -124,8 +124,8 @@ public:
     std::string_view peekText() const;
 
     bool getBoolean() const;
-    int getInteger() const;
     // Numbers inline: the interpreter reads one or two per step.
+    int getInteger() const { return m_kind == TYPE_INTEGER ? m_payload.integer : convertToInteger(); }
     double getDouble() const {
         return m_kind == TYPE_DOUBLE ? m_payload.number
                : m_kind == TYPE_INTEGER ? static_cast<double>(m_payload.integer)
@@ -183,6 +183,7 @@ private:
     friend class BlockValueJson;
     const std::string& textForm(int depth);
     void copyJoinedText() const;
+    int convertToInteger() const;
     double convertToDouble() const;
     BlockValue* copyAt(int depth) const;
     void clearContainers();
