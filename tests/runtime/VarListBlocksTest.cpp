@@ -458,3 +458,35 @@ TEST_F(VarListBlocks, Objects) {
     EXPECT_TRUE(eval(rep("valueObjNew"))->isObject());
     EXPECT_EQ(BlockValue::getNil()->getType(), BlockValue::TYPE_NIL);
 }
+
+// "set s to join s and ..." appends to the characters s shares with earlier
+// values: those still held elsewhere (a list, another variable) keep their text.
+TEST_F(VarListBlocks, JoiningOntoAVariableKeepsEarlierValuesIntact) {
+    std::string expected(300, 'a');
+    cat->getVariables()->setObject(text(expected.c_str()), "s");
+    cat->getVariables()->setObject(text(""), "t");
+    cat->getLists()->setObject(listOf({}), "seen");
+    std::vector<Block*> blocks;
+    std::vector<std::string> seen;
+    for (int i = 0; i < 12; ++i) {
+        Label* letter = rep("valueOpLetter", {lit(std::to_string(i % 3 + 1).c_str()), lit("xyz")});
+        blocks.push_back(blk("blockVarSet", {lit("s"), rep("valueOpJoin", {var("s"), letter})}));
+        expected += "xyz"[i % 3];
+        blocks.push_back(blk("blockListAdd", {var("s"), lit("seen")}));
+        seen.push_back(expected);
+        if (i == 5) {
+            // A join onto s kept elsewhere, then s goes on from where it was.
+            blocks.push_back(blk("blockVarSet", {lit("t"), rep("valueOpJoin", {var("s"), lit("!")})}));
+        }
+    }
+    // Both operands the same variable, and the length without a copy.
+    blocks.push_back(blk("blockVarSet", {lit("u"), rep("valueOpJoin", {var("s"), var("s")})}));
+    run(blocks);
+    EXPECT_EQ(evalText(var("s")), expected);
+    EXPECT_EQ(evalText(var("t")), seen[5] + "!");
+    EXPECT_EQ(evalText(var("u")), expected + expected);
+    EXPECT_EQ(evalText(rep("valueOpLength", {var("s")})), std::to_string(expected.size()));
+    engine::Array* items = cat->getLists()->get<BlockValue>("seen")->getList();
+    ASSERT_EQ(items->count(), seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(items->at<BlockValue>(i)->getStdString(), seen[i]) << i;
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -297,9 +298,12 @@ BlockValue* valueOpJoin(Script* script, const StepArgs& args) {
 
 BlockValue* valueOpLetter(Script* script, const StepArgs& args) {
     double index = std::trunc(arg(script, args, 0)->getDouble());
-    const std::string& text = arg(script, args, 1)->getStdString();
+    BlockValue* value = arg(script, args, 1);
+    // A string is read in place: a joined text is not copied out for one letter.
+    std::string_view text = value->isString() ? value->peekText() : std::string_view(value->getStdString());
     if (!(index >= 1) || index > static_cast<double>(text.size())) return BlockValue::createString("");
-    return BlockValue::createString(std::string(1, text[static_cast<std::size_t>(index) - 1]));
+    char letter = text[static_cast<std::size_t>(index) - 1];
+    return BlockValue::createString(std::string(1, letter));
 }
 
 BlockValue* valueOpLength(Script* script, const StepArgs& args) {
@@ -311,21 +315,21 @@ BlockValue* valueOpLength(Script* script, const StepArgs& args) {
 
 BlockValue* valueOpTextSplit(Script* script, const StepArgs& args) {
     std::string text = arg(script, args, 0)->getStdString();
-    std::string delimiter = arg(script, args, 1)->getStdString();
+    const std::string& delimiter = arg(script, args, 1)->getStdString();
     std::vector<std::string> pieces;
     Utils::split(text, pieces, delimiter);
     auto* list = engine::Array::createWithCapacity(pieces.size());
-    for (const std::string& piece : pieces) list->addObject(BlockValue::createString(piece));
+    for (std::string& piece : pieces) list->addObject(BlockValue::createString(std::move(piece)));
     return BlockValue::createList(list);
 }
 
 BlockValue* valueOpTextReplace(Script* script, const StepArgs& args) {
     std::string find = arg(script, args, 0)->getStdString();
     std::string text = arg(script, args, 1)->getStdString();
-    std::string replacement = arg(script, args, 2)->getStdString();
+    const std::string& replacement = arg(script, args, 2)->getStdString();
     std::size_t at = find.empty() ? std::string::npos : text.find(find);
     if (at != std::string::npos) text.replace(at, find.size(), replacement);
-    return BlockValue::createString(text);
+    return BlockValue::createString(std::move(text));
 }
 
 BlockValue* valueOpTextIndex(Script* script, const StepArgs& args) {
@@ -381,7 +385,7 @@ BlockValue* valueOpTextTransform(Script* script, const StepArgs& args) {
         BlockValue* parsed = BlockValue::fromJson(text);
         return parsed ? parsed : BlockValue::createString("");
     }
-    return BlockValue::createString(text);
+    return BlockValue::createString(std::move(text));
 }
 
 }  // namespace runtime
