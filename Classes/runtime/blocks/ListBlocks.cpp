@@ -39,7 +39,8 @@ KeptList keptList(BlockValue* value) { return KeptList(value ? value->getList() 
 
 // The list named by a socket; none when the name holds no list.
 KeptList namedList(Script* script, Label* socket) {
-    std::string name = _variableNameOf(script, socket, true);
+    std::string scratch;
+    const std::string& name = _variableNameRef(script, socket, true, scratch);
     engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
     return keptList(table ? table->get<BlockValue>(name) : nullptr);
 }
@@ -119,7 +120,8 @@ BlockValue* valueListContains(Script* script, const StepArgs& args) {
 BlockValue* blockListAdd(Script* script, const StepArgs& args) {
     if (args.empty()) return nullptr;
     std::size_t last = args.size() - 1;
-    std::string name = _variableNameOf(script, args[last], true);
+    std::string scratch;
+    const std::string& name = _variableNameRef(script, args[last], true, scratch);
     engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
     BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
     if (!value) return nullptr;
