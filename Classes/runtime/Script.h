@@ -55,6 +55,9 @@ struct ReporterFrame {
     engine::RefPtr<Block> marker;
     engine::RefPtr<engine::Dictionary> arguments;
     engine::RefPtr<engine::Dictionary> scriptVars;
+    // The argument table's members in order, valid while its stamp is this.
+    std::vector<engine::Dictionary::Handle> argumentPlaces;
+    uint64_t argumentStamp = 0;
 };
 
 class Script : public engine::Ref {

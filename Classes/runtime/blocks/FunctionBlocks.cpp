@@ -98,45 +98,61 @@ private:
 
 // Whether the table holds exactly the definition's parameters, in their order
 // (as a fresh table filled for this definition would).
-bool holdsParameters(engine::Dictionary* table, Label* parameters, int count) {
+// Whether the frame's argument table holds exactly the definition's
+// parameters in their order, in the members it was last filled with.
+bool holdsParameters(const ReporterFrame& frame, Label* parameters, int count) {
+    engine::Dictionary* table = frame.arguments;
+    if (table->getStamp() != frame.argumentStamp) return false;
     auto entry = table->begin();
+    std::size_t place = 0;
     for (int i = 0; i < count; ++i) {
         Label* parameter = parameters->getSocketAt(i);
         if (!parameter) continue;
-        if (entry == table->end() || entry->first != parameter->getName()) return false;
+        if (entry == table->end() || place == frame.argumentPlaces.size() || &*entry != &*frame.argumentPlaces[place] ||
+            entry->first != parameter->getName()) {
+            return false;
+        }
         ++entry;
+        ++place;
     }
     return entry == table->end();
 }
 
 // Fills a reused argument table so that it holds what fillArguments puts in
 // a new one: the same keys in the same order with the call's values. A table
-// made for the same definition keeps its entries and only has their values
-// replaced (no allocation); any other table is emptied and filled afresh.
-void refillArguments(engine::Dictionary* table, Block* definition, Values values, std::size_t valueCount) {
+// last filled for the same parameters keeps its members and only has their
+// values replaced (no allocation, no look-up); any other table is emptied
+// and filled afresh.
+void refillArguments(ReporterFrame& frame, Block* definition, Values values, std::size_t valueCount) {
+    engine::Dictionary* table = frame.arguments;
     Label* parameters = definition->getLabel();
     int count = parameters ? parameters->getNumSockets() : 0;
-    if (!holdsParameters(table, parameters, count)) {
+    if (!holdsParameters(frame, parameters, count)) {
         table->removeAllObjects();
         fillArguments(table, definition, values, valueCount);
+        frame.argumentPlaces.clear();
+        for (auto entry = table->begin(); entry != table->end(); ++entry) {
+            engine::Dictionary::Handle place;
+            table->find(entry->first, place);
+            frame.argumentPlaces.push_back(place);
+        }
+        frame.argumentStamp = table->getStamp();
         return;
     }
-    // Replacing an entry moves it to the end. Entries before the first
+    // Replacing a member moves it to the end. Members before the first
     // replaced one keep their places; every one after it must move too
     // (even when its value stays), so that the order stays the parameters'.
-    auto entry = table->begin();
     bool moved = false;
+    std::size_t place = 0;
     for (int i = 0; i < count; ++i) {
-        Label* parameter = parameters->getSocketAt(i);
-        if (!parameter) continue;
-        engine::Ref* old = entry->second;
-        ++entry;  // still valid after the move below: only the current entry moves
+        if (!parameters->getSocketAt(i)) continue;
+        engine::Dictionary::Handle member = frame.argumentPlaces[place++];
         BlockValue* value = valueAt(values, valueCount, i);
-        if (old == value) {
+        if (member->second == value) {
             if (!moved) continue;
-            table->setObject(BlockValue::getNil(), parameter->getName());
+            table->setObjectAt(member, BlockValue::getNil());
         }
-        table->setObject(value, parameter->getName());
+        table->setObjectAt(member, value);
         moved = true;
     }
 }
@@ -215,7 +231,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     Block* marker = frame->marker;
     engine::Dictionary* arguments = frame->arguments;
     engine::Dictionary* scriptVars = frame->scriptVars;
-    refillArguments(arguments, definition, values, valueCount);
+    refillArguments(*frame, definition, values, valueCount);
 
     script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
     script->setSprite(actor);
