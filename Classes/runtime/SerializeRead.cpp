@@ -570,40 +570,48 @@ private:
 
 // Parses a JSON text into the document. The recursive reader is the faster
 // one, but its depth is the stack's: it is used while the nesting stays
-// within the handler's limit. A deeper text, or one with an error, is parsed
-// again by the iterative reader, whose document and error are the answer, so
-// either way the result is the iterative reader's.
-void parseJson(const std::string& text, rapidjson::Document& document) {
-    struct Shallow {
-        const std::string& text;
-        bool parsed = false;
-        bool operator()(rapidjson::Document& target) {
-            ShallowDocumentHandler handler(target);
-            rapidjson::StringStream in(text.c_str());
-            rapidjson::Reader reader;
-            parsed = !reader.Parse<rapidjson::kParseNoFlags>(in, handler).IsError();
-            return parsed;
-        }
-    } shallow{text};
-    // The fast reader reads up to a NUL: a text with one inside goes the
+// within the handler's limit, parsing a copy of the text in place (`buffer`,
+// which the document's texts then point into: it must outlive the document).
+// A deeper text, or one with an error, is parsed again from `text` by the
+// iterative reader, whose document and error are the answer, so either way
+// the result is the iterative reader's.
+void parseJson(const std::string& text, std::string& buffer, rapidjson::Document& document) {
+    // The in-place reader reads up to a NUL: a text with one inside goes the
     // iterative way only.
-    rapidjson::Document fast;
-    if (std::memchr(text.data(), 0, text.size()) == nullptr) fast.Populate(shallow);
-    if (shallow.parsed) {
-        document.Swap(fast);
-        return;
+    if (std::memchr(text.data(), 0, text.size()) == nullptr) {
+        buffer = text;
+        struct Shallow {
+            std::string& buffer;
+            bool parsed = false;
+            bool operator()(rapidjson::Document& target) {
+                ShallowDocumentHandler handler(target);
+                rapidjson::InsituStringStream in(&buffer[0]);
+                rapidjson::Reader reader;
+                parsed = !reader.Parse<rapidjson::kParseInsituFlag>(in, handler).IsError();
+                return parsed;
+            }
+        } shallow{buffer};
+        rapidjson::Document fast;
+        fast.Populate(shallow);
+        if (shallow.parsed) {
+            document.Swap(fast);
+            return;
+        }
+        buffer.clear();
+        buffer.shrink_to_fit();
     }
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
 }
 
 // Parses the text and checks that it is a project document.
-bool parseProjectDocument(const std::string& text, rapidjson::Document& document, std::string* error) {
+bool parseProjectDocument(const std::string& text, std::string& buffer, rapidjson::Document& document,
+                          std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("empty document");
-    parseJson(text, document);
+    parseJson(text, buffer, document);
     if (document.HasParseError()) {
         return fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
                     " at byte " + std::to_string(document.GetErrorOffset()) + ")");
@@ -619,13 +627,15 @@ bool parseProjectDocument(const std::string& text, rapidjson::Document& document
 }  // namespace
 
 bool Serialize::checkDocument(const std::string& text, std::string* error) {
+    std::string buffer;
     rapidjson::Document document;
-    return parseProjectDocument(text, document, error);
+    return parseProjectDocument(text, buffer, document, error);
 }
 
 bool Serialize::deserialize(const std::string& text, std::string* error) {
+    std::string buffer;  // the document's texts, so declared before it
     rapidjson::Document document;
-    if (!parseProjectDocument(text, document, error)) return false;
+    if (!parseProjectDocument(text, buffer, document, error)) return false;
 
     installReaderHooks();
     unknownNamesSeen().clear();
@@ -783,8 +793,9 @@ Sprite* Serialize::deserializeLibraryFromFile(const std::string& name) {
         return nullptr;
     }
     Utils::decryptJson(text);
+    std::string buffer;
     rapidjson::Document document;
-    parseJson(text, document);
+    parseJson(text, buffer, document);
     if (document.HasParseError() || !document.IsObject()) {
         engine::log("library not loaded, not a JSON object: %s", path.c_str());
         return nullptr;
