@@ -1,5 +1,6 @@
 #include "runtime/Block.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,37 @@ void assignOwned(T*& field, T* value) {
 }  // namespace
 
 const StepInfo Block::NO_STEP = {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
+
+// ---------------------------------------------------------------- BlockSlots
+
+void BlockSlots::grow(std::size_t capacity) {
+    Block** data = new Block*[capacity];
+    std::copy(m_data, m_data + m_size, data);
+    if (m_data != m_inline) delete[] m_data;
+    m_data = data;
+    m_capacity = static_cast<uint32_t>(capacity);
+}
+
+void BlockSlots::assign(std::size_t n, Block* value) {
+    if (n > m_capacity) {
+        m_size = 0;
+        grow(n);
+    }
+    std::fill(m_data, m_data + n, value);
+    m_size = static_cast<uint32_t>(n);
+}
+
+void BlockSlots::insert(std::size_t at, Block* value) {
+    if (m_size == m_capacity) grow(2 * static_cast<std::size_t>(m_capacity));
+    std::copy_backward(m_data + at, m_data + m_size, m_data + m_size + 1);
+    m_data[at] = value;
+    ++m_size;
+}
+
+void BlockSlots::erase(std::size_t at) {
+    std::copy(m_data + at + 1, m_data + m_size, m_data + at);
+    --m_size;
+}
 
 // ---------------------------------------------------------------- Block
 
@@ -156,7 +188,7 @@ void Block::addContainer(Block* block) {
 void Block::removeContainerAt(int i) {
     if (i < 0 || i >= getNumContainers()) return;
     Block* old = m_containers[static_cast<std::size_t>(i)];
-    m_containers.erase(m_containers.begin() + i);
+    m_containers.erase(static_cast<std::size_t>(i));
     if (old) old->release();
 }
 
@@ -374,7 +406,7 @@ void Label::addSocketAt(int i) {
     if (i > getNumContainers()) i = getNumContainers();
     Label* socket = Label::create(BlockValue::createString(""));
     socket->retain();
-    m_containers.insert(m_containers.begin() + i, socket);
+    m_containers.insert(static_cast<std::size_t>(i), socket);
 }
 
 void Label::removeSocketAt(int i) { removeContainerAt(i); }

@@ -20,6 +20,39 @@ class BlockValue;
 class Label;
 class VariableSlotCache;
 
+// A block's containers or a label's sockets. Most labels have one or two
+// sockets: up to two are held in the block itself, more on the heap.
+class BlockSlots {
+public:
+    BlockSlots() = default;
+    ~BlockSlots() { if (m_data != m_inline) delete[] m_data; }
+    BlockSlots(const BlockSlots&) = delete;
+    BlockSlots& operator=(const BlockSlots&) = delete;
+
+    std::size_t size() const { return m_size; }
+    Block* const* data() const { return m_data; }
+    Block*& operator[](std::size_t i) { return m_data[i]; }
+    Block* operator[](std::size_t i) const { return m_data[i]; }
+    Block** begin() { return m_data; }
+    Block** end() { return m_data + m_size; }
+    Block* const* begin() const { return m_data; }
+    Block* const* end() const { return m_data + m_size; }
+
+    void assign(std::size_t n, Block* value);  // n copies of the value
+    void insert(std::size_t at, Block* value);
+    void erase(std::size_t at);
+    void push_back(Block* value) { insert(m_size, value); }
+
+private:
+    static constexpr std::size_t INLINE = 2;
+    void grow(std::size_t capacity);  // keeps the items
+
+    Block* m_inline[INLINE] = {nullptr, nullptr};
+    Block** m_data = m_inline;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = INLINE;
+};
+
 class BlockVisitor {
 public:
     virtual ~BlockVisitor() = default;
@@ -162,7 +195,7 @@ protected:
     const StepInfo* m_stepInfo = &NO_STEP;
     StepFunction m_stepFunction = nullptr;
     Label* m_label = nullptr;                // owned
-    std::vector<Block*> m_containers;        // owned; none for an empty container
+    BlockSlots m_containers;                 // owned; none for an empty container
     Block* m_next = nullptr;                 // owned
     std::string m_name;
     mutable Extras* m_extras = nullptr;      // owned
