@@ -25,6 +25,80 @@ void assignOwned(T*& field, T* value) {
 
 const StepInfo Block::NO_STEP = {nullptr, nullptr, nullptr, 0, 0, nullptr, 0, nullptr, nullptr};
 
+// ---------------------------------------------------------------- memory
+
+namespace {
+
+// A large project is tens of thousands of blocks of two or three sizes. They
+// are carved from slabs, and a freed block is kept for the next of its size,
+// so reading a project does not go to the allocator once per block. The
+// slabs stay for the process's life (their blocks are reused by the next
+// project). Off under AddressSanitizer, which must see every allocation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool POOLED = false;
+#else
+constexpr bool POOLED = true;
+#endif
+constexpr std::size_t GRAIN = 16;
+constexpr std::size_t CLASSES = 16;  // sizes up to 256 bytes
+constexpr std::size_t SLAB = 64 * 1024;
+
+// Trivially destructible, so that blocks freed late at exit still find it.
+struct BlockArena {
+    struct Node {
+        Node* next;
+    };
+    Node* spare[CLASSES];
+    char* next;
+    char* end;
+};
+thread_local BlockArena t_arena;
+
+bool pooled(std::size_t size) { return POOLED && size > 0 && size <= GRAIN * CLASSES; }
+
+void* allocateBlock(std::size_t size) noexcept {
+    if (!pooled(size)) return ::operator new(size, std::nothrow);
+    BlockArena& arena = t_arena;
+    std::size_t c = (size - 1) / GRAIN;
+    if (BlockArena::Node* node = arena.spare[c]) {
+        arena.spare[c] = node->next;
+        return node;
+    }
+    std::size_t rounded = (c + 1) * GRAIN;
+    if (static_cast<std::size_t>(arena.end - arena.next) < rounded) {
+        char* slab = static_cast<char*>(::operator new(SLAB, std::nothrow));
+        if (!slab) return nullptr;
+        arena.next = slab;
+        arena.end = slab + SLAB;
+    }
+    void* p = arena.next;
+    arena.next += rounded;
+    return p;
+}
+
+}  // namespace
+
+void* Block::operator new(std::size_t size) {
+    void* p = allocateBlock(size);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void* Block::operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateBlock(size); }
+
+void Block::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!pooled(size)) {
+        ::operator delete(p);
+        return;
+    }
+    BlockArena& arena = t_arena;
+    std::size_t c = (size - 1) / GRAIN;
+    auto* node = static_cast<BlockArena::Node*>(p);
+    node->next = arena.spare[c];
+    arena.spare[c] = node;
+}
+
 // ---------------------------------------------------------------- BlockSlots
 
 void BlockSlots::grow(std::size_t capacity) {

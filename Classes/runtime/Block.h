@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ public:
 class Block : public engine::Ref {
 public:
     enum : int { BLOCK_TYPE_BLOCK = 0, BLOCK_TYPE_LABEL = 1, BLOCK_TYPE_LITERAL = 2 };
+
+    // Blocks come from slabs kept per size (see Block.cpp).
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     static Block* create();
     static Block* create(const char* stepName);
