@@ -96,8 +96,6 @@ private:
     std::vector<engine::RefPtr<BlockValue>> m_more;
 };
 
-// Whether the table holds exactly the definition's parameters, in their order
-// (as a fresh table filled for this definition would).
 // Whether the frame's argument table holds exactly the definition's
 // parameters in their order, in the members it was last filled with.
 bool holdsParameters(const ReporterFrame& frame, Label* parameters, int count) {
