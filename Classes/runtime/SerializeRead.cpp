@@ -331,6 +331,9 @@ struct RecordFields {
     const Json* next = nullptr;
     const Json* width = nullptr;
     const Json* height = nullptr;
+    const Json* x = nullptr;                // of a script's first block
+    const Json* y = nullptr;
+    const Json* hiddenInSandbox = nullptr;
 
     explicit RecordFields(const Json& record) {
         for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it) {
@@ -355,6 +358,10 @@ private:
 
     const Json*& slotFor(std::string_view key) {
         switch (key.size()) {
+            case 1:
+                if (key == "x") return x;
+                if (key == "y") return y;
+                break;
             case 2: if (key == "id") return id; break;
             case 3: if (key == "cat") return cat; break;
             case 4:
@@ -377,7 +384,10 @@ private:
                 break;
             case 9: if (key == "labelText") return labelText; break;
             case 10: if (key == "containers") return containers; break;
-            case 15: if (key == "containerLabels") return containerLabels; break;
+            case 15:
+                if (key == "containerLabels") return containerLabels;
+                if (key == "hiddenInSandbox") return hiddenInSandbox;
+                break;
             default: break;
         }
         m_ignored = nullptr;
@@ -810,16 +820,15 @@ void Serialize::deserializeScript(Sprite* sprite, const Json& array) {
     for (const Json& record : array.GetArray()) {
         Block* top = deserializeScriptStep(record, sprite);
         if (!top) continue;
-        const Json* x = member(record, "x");
-        const Json* y = member(record, "y");
-        if (x && x->IsNumber()) top->setUiX(clampedInt(x->GetDouble()));
-        if (y && y->IsNumber()) top->setUiY(clampedInt(y->GetDouble()));
-        if (getBoolean(record, "hidden") || getBoolean(record, "hiddenInSandbox")) top->setUiHidden(true);
-        if (getBoolean(record, "marked")) {
+        RecordFields f(record);
+        if (f.x && f.x->IsNumber()) top->setUiX(clampedInt(f.x->GetDouble()));
+        if (f.y && f.y->IsNumber()) top->setUiY(clampedInt(f.y->GetDouble()));
+        if (RecordFields::isTrue(f.hidden) || RecordFields::isTrue(f.hiddenInSandbox)) top->setUiHidden(true);
+        if (RecordFields::isTrue(f.marked)) {
             top->setUiMarked(true);
             top->setNext(nullptr);
         }
-        if (getBoolean(record, "locked")) top->setUiLocked(true);
+        if (RecordFields::isTrue(f.locked)) top->setUiLocked(true);
         sprite->getScripts()->addObject(top);
         if (top->isHat()) {
             Script* script = Script::create(sprite, top);
