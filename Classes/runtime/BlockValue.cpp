@@ -126,39 +126,36 @@ constexpr std::size_t MIN_JOINED_LENGTH = 256;
 }  // namespace
 
 BlockValue* BlockValue::createJoined(BlockValue* left, const std::string& tail) {
-    JoinedText* shared = nullptr;
+    auto joined = [](JoinedText* shared, std::size_t length) {
+        auto* v = new BlockValue();
+        v->m_kind = TYPE_STRING;
+        v->m_payload.joined = shared;
+        v->m_joinedLength = static_cast<uint32_t>(length);
+        return static_cast<BlockValue*>(v->autorelease());
+    };
     if (left->m_kind == TYPE_STRING && left->m_payload.joined &&
-        left->m_joinedLength == left->m_payload.joined->text.size()) {
-        shared = left->m_payload.joined;  // nothing joined after left yet: append in place
+        left->m_joinedLength == left->m_payload.joined->text.size() &&
+        left->m_joinedLength + tail.size() <= UINT32_MAX) {
+        // Nothing joined after left yet: append in place.
+        JoinedText* shared = left->m_payload.joined;
         ++shared->refs;
+        shared->text += tail;
+        return joined(shared, shared->text.size());
     }
-    std::size_t leftLength = shared ? left->m_joinedLength : left->peekText().size();
-    std::size_t length = leftLength + tail.size();
-    if (!shared && (length < MIN_JOINED_LENGTH || length > UINT32_MAX)) {
+    std::string_view leftText = left->isString() ? left->peekText() : std::string_view(left->getStdString());
+    std::size_t length = leftText.size() + tail.size();
+    if (length < MIN_JOINED_LENGTH || length > UINT32_MAX) {
         std::string text;
         text.reserve(length);
-        text += left->isString() ? left->peekText() : std::string_view(left->getStdString());
+        text += leftText;
         text += tail;
         return createString(std::move(text));
     }
-    if (!shared) {
-        shared = new JoinedText();
-        shared->text.reserve(length * 2);
-        shared->text += left->isString() ? left->peekText() : std::string_view(left->getStdString());
-    }
-    if (length > UINT32_MAX) {
-        // Beyond what a joined length holds: a plain copy.
-        std::string text(shared->text, 0, leftLength);
-        shared->release();
-        text += tail;
-        return createString(std::move(text));
-    }
+    auto* shared = new JoinedText();
+    shared->text.reserve(length * 2);
+    shared->text += leftText;
     shared->text += tail;
-    auto* v = new BlockValue();
-    v->m_kind = TYPE_STRING;
-    v->m_payload.joined = shared;
-    v->m_joinedLength = static_cast<uint32_t>(length);
-    return static_cast<BlockValue*>(v->autorelease());
+    return joined(shared, length);
 }
 
 std::string_view BlockValue::peekText() const {

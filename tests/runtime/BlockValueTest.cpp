@@ -620,6 +620,10 @@ TEST(BlockValueTest, JoinedStringsKeepTheirOwnText) {
     // Short results are plain copies; numbers and lists join by their text form.
     EXPECT_EQ(BlockValue::createJoined(str("ab"), "c")->getStdString(), "abc");
     EXPECT_EQ(BlockValue::createJoined(BlockValue::createDouble(2.5), "x")->getStdString(), "2.5x");
+    // A number whose text form was never made, once a long text (stale characters must not count).
+    BlockValue* number = BlockValue::createString(std::string(400, 'z'));
+    number->setInteger(12);
+    EXPECT_EQ(BlockValue::createJoined(number, std::string(300, 'y'))->getStdString(), "12" + std::string(300, 'y'));
     EXPECT_EQ(BlockValue::createJoined(listOf({str("a"), str("b")}), "")->getStdString(), "a b");
 
     // A short value of a long shared text keeps its own copy and lets the
