@@ -125,7 +125,7 @@ constexpr std::size_t MIN_JOINED_LENGTH = 256;
 
 }  // namespace
 
-BlockValue* BlockValue::createJoined(BlockValue* left, const std::string& tail) {
+BlockValue* BlockValue::createJoined(BlockValue* left, std::string_view tail) {
     auto joined = [](JoinedText* shared, std::size_t length) {
         auto* v = new BlockValue();
         v->m_kind = TYPE_STRING;
@@ -142,13 +142,18 @@ BlockValue* BlockValue::createJoined(BlockValue* left, const std::string& tail) 
         shared->text += tail;
         return joined(shared, shared->text.size());
     }
+    std::string tailKept;
+    if (!left->isString()) {
+        // A list remakes its text form when asked: the tail may be the old one.
+        tailKept.assign(tail);
+        tail = tailKept;
+    }
     std::string_view leftText = left->isString() ? left->peekText() : std::string_view(left->getStdString());
     std::size_t length = leftText.size() + tail.size();
     if (length < MIN_JOINED_LENGTH || length > UINT32_MAX) {
-        std::string text;
-        text.reserve(length);
-        text += leftText;
-        text += tail;
+        std::string text(length, '\0');
+        std::memcpy(&text[0], leftText.data(), leftText.size());
+        std::memcpy(&text[leftText.size()], tail.data(), tail.size());
         return createString(std::move(text));
     }
     auto* shared = new JoinedText();

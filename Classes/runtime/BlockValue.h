@@ -62,8 +62,9 @@ public:
     static BlockValue* createString(std::string&& s);
     // The text of `left` followed by `tail`. When left is a long string
     // whose shared text nothing has been appended to since, the tail is
-    // appended there and left's characters are not copied.
-    static BlockValue* createJoined(BlockValue* left, const std::string& tail);
+    // appended there and left's characters are not copied. The tail must
+    // not be characters of a joined text (peekText).
+    static BlockValue* createJoined(BlockValue* left, std::string_view tail);
     static BlockValue* createInteger(int i);
     static BlockValue* createDouble(double d);
     static BlockValue* createList(engine::Array* list);        // none: a new empty array

@@ -624,7 +624,8 @@ TEST(BlockValueTest, JoinedStringsKeepTheirOwnText) {
     BlockValue* number = BlockValue::createString(std::string(400, 'z'));
     number->setInteger(12);
     EXPECT_EQ(BlockValue::createJoined(number, std::string(300, 'y'))->getStdString(), "12" + std::string(300, 'y'));
-    EXPECT_EQ(BlockValue::createJoined(listOf({str("a"), str("b")}), "")->getStdString(), "a b");
+    BlockValue* pair = listOf({str("a"), str("b")});
+    EXPECT_EQ(BlockValue::createJoined(pair, pair->getStdString())->getStdString(), "a ba b");
 
     // A short value of a long shared text keeps its own copy and lets the
     // shared text go; joining onto it copies.

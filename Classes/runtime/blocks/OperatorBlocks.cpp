@@ -291,6 +291,7 @@ BlockValue* valueOpJoin(Script* script, const StepArgs& args) {
     // A string never changes: joined onto after the other sockets, so that
     // "set s to join s and ..." in a loop appends to s's characters.
     engine::RefPtr<BlockValue> kept(first);
+    if (args.size() == 2) return BlockValue::createJoined(first, arg(script, args, 1)->getStdString());
     std::string tail = arg(script, args, 1)->getStdString();
     for (std::size_t i = 2; i < args.size(); ++i) tail += arg(script, args, i)->getStdString();
     return BlockValue::createJoined(first, tail);
