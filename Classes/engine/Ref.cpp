@@ -35,18 +35,20 @@ void Ref::releaseLast() {
     delete this;
 }
 
-Ref* Ref::autorelease() {
-    AutoreleasePool::current().addObject(this);
-    return this;
-}
 
-AutoreleasePool::AutoreleasePool() { poolStack().pools.push_back(this); }
+thread_local AutoreleasePool* AutoreleasePool::s_innermost = nullptr;
+
+AutoreleasePool::AutoreleasePool() {
+    poolStack().pools.push_back(this);
+    s_innermost = this;
+}
 
 AutoreleasePool::~AutoreleasePool() {
     clear();
     auto& pools = poolStack().pools;
     auto it = std::find(pools.begin(), pools.end(), this);
     if (it != pools.end()) pools.erase(it);
+    s_innermost = pools.empty() ? nullptr : pools.back();
 }
 
 void AutoreleasePool::clear() {
@@ -56,7 +58,7 @@ void AutoreleasePool::clear() {
     for (Ref* object : objects) object->release();
 }
 
-void AutoreleasePool::releaseSince(std::size_t mark) {
+void AutoreleasePool::releaseTail(std::size_t mark) {
     // By index: a release may add objects, and may grow the vector.
     for (std::size_t i = mark; i < m_objects.size(); ++i) m_objects[i]->release();
     if (m_objects.size() > mark) m_objects.resize(mark);
@@ -66,7 +68,7 @@ bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
 }
 
-AutoreleasePool& AutoreleasePool::current() {
+AutoreleasePool& AutoreleasePool::makeDefault() {
     PoolStack& stack = poolStack();
     if (stack.pools.empty()) {
         stack.defaultPool = new AutoreleasePool();

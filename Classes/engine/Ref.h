@@ -27,7 +27,7 @@ public:
         else releaseLast();
     }
     // Hands one reference to the current thread's innermost pool.
-    Ref* autorelease();
+    inline Ref* autorelease();
 
     unsigned getReferenceCount() const { return m_refCount; }
 
@@ -51,16 +51,39 @@ public:
     // the interpreter lets go of a script turn's values when the turn ends,
     // not at the end of the frame. Objects added while releasing go too.
     std::size_t mark() const { return m_objects.size(); }
-    void releaseSince(std::size_t mark);
+    void releaseSince(std::size_t mark) {
+        if (m_objects.size() > mark) releaseTail(mark);
+    }
+    // Whether the object is among the last few added (a cheap test for a
+    // value just made: see the interpreter's number results).
+    bool holdsRecent(const Ref* object) const {
+        std::size_t n = m_objects.size(), stop = n > RECENT ? n - RECENT : 0;
+        for (std::size_t i = n; i-- > stop;) {
+            if (m_objects[i] == object) return true;
+        }
+        return false;
+    }
     bool contains(const Ref* object) const;
     std::size_t size() const { return m_objects.size(); }
 
     // The current thread's innermost pool; a default one is made on first use.
-    static AutoreleasePool& current();
+    static AutoreleasePool& current() {
+        AutoreleasePool* innermost = s_innermost;
+        return innermost ? *innermost : makeDefault();
+    }
 
 private:
+    static constexpr std::size_t RECENT = 4;
+    static AutoreleasePool& makeDefault();
+    static thread_local AutoreleasePool* s_innermost;  // the top of this thread's stack
+    void releaseTail(std::size_t mark);
     std::vector<Ref*> m_objects;
 };
+
+inline Ref* Ref::autorelease() {
+    AutoreleasePool::current().addObject(this);
+    return this;
+}
 
 // Two-phase construction: allocate, run init(args...), autorelease; none when
 // init fails. Classes write `static Foo* create(int a) { return engine::make<Foo>(a); }`.

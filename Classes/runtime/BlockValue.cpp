@@ -263,16 +263,16 @@ void BlockValue::setString(const std::string& s) {
     m_text = s;
 }
 
-void BlockValue::setInteger(int i) {
-    if (refuseShared(__func__)) return;
+void BlockValue::setIntegerChecked(int i) {
+    if (refuseShared("setInteger")) return;
     clearContainers();
     m_kind = TYPE_INTEGER;
     m_payload.integer = i;
     m_textValid = false;
 }
 
-void BlockValue::setDouble(double d) {
-    if (refuseShared(__func__)) return;
+void BlockValue::setDoubleChecked(double d) {
+    if (refuseShared("setDouble")) return;
     clearContainers();
     m_kind = TYPE_DOUBLE;
     m_payload.number = d;

@@ -96,8 +96,19 @@ public:
     void setBoolean(bool b);
     void setString(const char* s);
     void setString(const std::string& s);
-    void setInteger(int i);
-    void setDouble(double d);
+    // Numbers inline while nothing is to be dropped or refused.
+    void setInteger(int i) {
+        if (m_shared || m_kind == TYPE_LIST || m_kind == TYPE_OBJECT) return setIntegerChecked(i);
+        m_kind = TYPE_INTEGER;
+        m_payload.integer = i;
+        m_textValid = false;
+    }
+    void setDouble(double d) {
+        if (m_shared || m_kind == TYPE_LIST || m_kind == TYPE_OBJECT) return setDoubleChecked(d);
+        m_kind = TYPE_DOUBLE;
+        m_payload.number = d;
+        m_textValid = false;
+    }
     void setList(engine::Array* list);
     void setObj(engine::Dictionary* object);
 
@@ -186,6 +197,8 @@ private:
     void copyJoinedText() const;
     int convertToInteger() const;
     double convertToDouble() const;
+    void setIntegerChecked(int i);
+    void setDoubleChecked(double d);
     BlockValue* copyAt(int depth) const;
     void clearContainers();
     bool refuseShared(const char* what) const;

@@ -5,10 +5,10 @@
 // (the script's, the procedure's, the actor's, the stage's, ...): the first
 // table holding the name has it. The cache keeps that list as it was seen,
 // each table with its stamp, and the member's place in the holding table.
-// While every table is the same object with the same stamp (no key added or
-// removed), the answer is the same, so a block in a loop skips the look-ups
-// by name. Cached tables are compared, never read: one that has gone cannot
-// be mistaken for a new one, whose stamp is new.
+// While every table up to that one is the same object with the same stamp (no
+// key added or removed), the answer is the same, so a block in a loop skips
+// the look-ups by name. Cached tables are compared, never read: one that has
+// gone cannot be mistaken for a new one, whose stamp is new.
 
 #include <cstdint>
 #include <string>
@@ -21,13 +21,40 @@ class VariableSlotCache {
 public:
     static constexpr int MAX_TABLES = 8;
 
-    // The index of the first table holding the name (tables may be none),
-    // with the member's place; -1 when none holds it.
-    int find(engine::Dictionary* const* tables, int count, const std::string& name,
-             engine::Dictionary::Handle& place);
+    // The index of the first of count tables holding the name, with the
+    // member's place; -1 when none holds it. tableAt(i) gives table i (none
+    // allowed); tables after the one found are not asked for while the
+    // remembered answer holds.
+    template <class TableAt>
+    int find(const TableAt& tableAt, int count, const std::string& name, engine::Dictionary::Handle& place) {
+        if (m_found >= 0 && m_found < count && stillValid(tableAt) && m_place->first == name) {
+            place = m_place;
+            return m_found;
+        }
+        m_found = -1;
+        if (count > MAX_TABLES) count = MAX_TABLES;
+        for (int i = 0; i < count; ++i) {
+            engine::Dictionary* table = tableAt(i);
+            m_tables[i] = table;
+            m_stamps[i] = table ? table->getStamp() : 0;
+            if (table && !table->empty() && table->find(name, m_place)) {
+                m_found = i;
+                place = m_place;
+                return i;
+            }
+        }
+        return -1;
+    }
 
 private:
-    bool stillValid(engine::Dictionary* const* tables, int count, const std::string& name) const;
+    template <class TableAt>
+    bool stillValid(const TableAt& tableAt) const {
+        for (int i = 0; i <= m_found; ++i) {
+            engine::Dictionary* table = tableAt(i);
+            if (table != m_tables[i] || (table && table->getStamp() != m_stamps[i])) return false;
+        }
+        return true;
+    }
 
     int m_found = -1;  // index of the holding table; -1: nothing cached
     engine::Dictionary* m_tables[MAX_TABLES] = {};

@@ -286,6 +286,27 @@ TEST_F(OperatorBlocks, ReportersNest) {
     Label* ten = lit("10");
     eval(rep("valueOpAdd", {ten, lit("1")}));
     EXPECT_EQ(script->evaluateExpression(ten)->getStdString(), "10");
+
+    // A nested result may carry the outer result, but nothing anybody else
+    // holds changes: variables, a value kept by a reader, literals.
+    cat->getVariables()->setObject(BlockValue::createInteger(10), "x");
+    cat->getVariables()->setObject(BlockValue::createInteger(9), "i");
+    Label* x = rep("valueVar", {}, "x");
+    Label* i = rep("valueVar", {}, "i");
+    Label* product = rep("valueOpMultiply", {x, lit("1.5")});
+    Label* rest = rep("valueOpMod", {i, lit("7")});
+    BlockValue* kept = eval(rep("valueOpSubtract", {lit("4"), lit("1")}));
+    kept->retain();
+    BlockValue* result = eval(rep("valueOpDivide", {rep("valueOpAdd", {product, rest}), lit("2")}));
+    EXPECT_EQ(result->getStdString(), "8.5");  // (15 + 2) / 2
+    EXPECT_EQ(eval(rep("valueOpMultiply", {rep("valueOpMod", {i, lit("7")}), rep("valueOpSubtract", {x, lit("4")})}))
+                  ->getStdString(), "12");
+    EXPECT_EQ(eval(rep("valueOpAdd", {rep("valueOpAdd", {x, x}), rep("valueOpAdd", {i, i})}))->getStdString(), "38");
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("x")->getStdString(), "10");
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("i")->getStdString(), "9");
+    EXPECT_EQ(kept->getStdString(), "3");
+    EXPECT_EQ(result->getStdString(), "8.5");  // not reused by the later sums
+    kept->release();
 }
 
 TEST_F(OperatorBlocks, RandomNumbers) {

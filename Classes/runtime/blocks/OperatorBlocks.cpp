@@ -29,6 +29,30 @@ BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return sc
 
 BlockValue* boolean(bool b) { return BlockValue::createBoolean(b); }
 
+// An operand that a nested reporter of this step has just made and that only
+// the autorelease pool holds: nothing else can see it, so an operator may
+// write its result into it instead of making one more value.
+BlockValue* reusableOperand(BlockValue* v) {
+    if (!v || v->getReferenceCount() != 1 || !v->isNumber() || v->isSharedConstant()) return nullptr;
+    return engine::AutoreleasePool::current().holdsRecent(v) ? v : nullptr;
+}
+
+BlockValue* doubleResult(double d, BlockValue* a, BlockValue* b) {
+    BlockValue* into = reusableOperand(a);
+    if (!into) into = reusableOperand(b);
+    if (!into) return BlockValue::createDouble(d);
+    into->setDouble(d);
+    return into;
+}
+
+BlockValue* integerResult(int i, BlockValue* a, BlockValue* b) {
+    BlockValue* into = reusableOperand(a);
+    if (!into) into = reusableOperand(b);
+    if (!into) return BlockValue::createInteger(i);
+    into->setInteger(i);
+    return into;
+}
+
 int toInt(double d) {
     if (std::isnan(d)) return 0;
     if (d >= 2147483647.0) return INT_MAX;
@@ -39,7 +63,7 @@ int toInt(double d) {
 BlockValue* add(BlockValue* a, BlockValue* b) {
     a = Utils::valueToNative(a);
     b = Utils::valueToNative(b);
-    if (!a->isString() && !b->isString()) return BlockValue::createDouble(a->getDouble() + b->getDouble());
+    if (!a->isString() && !b->isString()) return doubleResult(a->getDouble() + b->getDouble(), a, b);
     std::string text = a->getStdString();
     text += b->getStdString();
     return BlockValue::createString(std::move(text));
@@ -48,8 +72,8 @@ BlockValue* add(BlockValue* a, BlockValue* b) {
 // The remainder with the sign of the dividend; a divisor of 0 gives 0.
 BlockValue* mod(BlockValue* a, BlockValue* b) {
     int x = a->getInteger(), y = b->getInteger();
-    if (y == 0 || y == -1) return BlockValue::createInteger(0);  // also keeps INT_MIN % -1 defined
-    return BlockValue::createInteger(x % y);
+    if (y == 0 || y == -1) return integerResult(0, a, b);  // also keeps INT_MIN % -1 defined
+    return integerResult(x % y, a, b);
 }
 
 double roundHalfAway(double d) { return std::round(d); }
@@ -67,18 +91,24 @@ BlockValue* valueOpAdd(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueOpSubtract(Script* script, const StepArgs& args) {
-    double a = arg(script, args, 0)->getDouble();
-    return BlockValue::createDouble(a - arg(script, args, 1)->getDouble());
+    BlockValue* a = arg(script, args, 0);
+    double x = a->getDouble();  // before the second socket runs
+    BlockValue* b = arg(script, args, 1);
+    return doubleResult(x - b->getDouble(), a, b);
 }
 
 BlockValue* valueOpMultiply(Script* script, const StepArgs& args) {
-    double a = arg(script, args, 0)->getDouble();
-    return BlockValue::createDouble(a * arg(script, args, 1)->getDouble());
+    BlockValue* a = arg(script, args, 0);
+    double x = a->getDouble();  // before the second socket runs
+    BlockValue* b = arg(script, args, 1);
+    return doubleResult(x * b->getDouble(), a, b);
 }
 
 BlockValue* valueOpDivide(Script* script, const StepArgs& args) {
-    double a = arg(script, args, 0)->getDouble();
-    return BlockValue::createDouble(a / arg(script, args, 1)->getDouble());
+    BlockValue* a = arg(script, args, 0);
+    double x = a->getDouble();  // before the second socket runs
+    BlockValue* b = arg(script, args, 1);
+    return doubleResult(x / b->getDouble(), a, b);
 }
 
 BlockValue* valueOpMod(Script* script, const StepArgs& args) {

@@ -52,16 +52,17 @@ struct Place {
 template <std::size_t N>
 Place firstHolding(Script* script, const Place (&places)[N], const std::string& name) {
     static_assert(N <= VariableSlotCache::MAX_TABLES, "too many tables");
-    engine::Dictionary* tables[N];
-    for (std::size_t i = 0; i < N; ++i) tables[i] = places[i].table;
     engine::Dictionary::Handle handle;
+    auto tableAt = [&places](int i) { return places[i].table; };
     Block* block = script ? script->getCurrentBlock() : nullptr;
     int found = -1;
     if (block) {
-        found = block->variableSlots().find(tables, static_cast<int>(N), name, handle);
+        found = block->variableSlots().find(tableAt, static_cast<int>(N), name, handle);
     } else {
         for (std::size_t i = 0; i < N && found < 0; ++i) {
-            if (tables[i] && !tables[i]->empty() && tables[i]->find(name, handle)) found = static_cast<int>(i);
+            if (places[i].table && !places[i].table->empty() && places[i].table->find(name, handle)) {
+                found = static_cast<int>(i);
+            }
         }
     }
     if (found < 0) return Place{nullptr, nullptr};
@@ -99,6 +100,9 @@ void showVariable(Script* script, const StepArgs& args, bool visible) {
 }  // namespace
 
 BlockValue* _readStoredValue(BlockValue* stored) {
+    // Only texts and booleans have another normal form.
+    uint32_t kind = stored->getType();
+    if (kind != BlockValue::TYPE_STRING && kind != BlockValue::TYPE_BOOLEAN) return stored->keepForFrame();
     BlockValue* native = Utils::valueToNative(stored);
     return native == stored ? stored->keepForFrame() : native;  // a new value is in the pool already
 }
@@ -172,14 +176,25 @@ void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) 
 BlockValue* valueVar(Script* script, const StepArgs&) {
     const std::string& name = script->getBlockName();
     Sprite* actor = script->getSprite();
-    Sprite* background = backgroundActor();
-    const Place places[] = {
-        {script->getScriptVars(), nullptr}, {script->getFnArgs(), nullptr}, {varsOf(actor), nullptr},
-        {listsOf(actor), nullptr},          {varsOf(background), nullptr},  {listsOf(background), nullptr},
-        {transientOf(actor), nullptr},
+    // The tables in look-up order, each worked out only when asked for: in
+    // a loop the remembered place needs the first few only.
+    auto tableAt = [script, actor](int i) -> engine::Dictionary* {
+        switch (i) {
+            case 0: return script->getScriptVars();
+            case 1: return script->getFnArgs();
+            case 2: return varsOf(actor);
+            case 3: return listsOf(actor);
+            case 4: return varsOf(backgroundActor());
+            case 5: return listsOf(backgroundActor());
+            default: return transientOf(actor);
+        }
     };
-    Place place = firstHolding(script, places, name);
-    return place.table ? _readStoredValue(place.value) : BlockValue::createString("");
+    engine::Dictionary::Handle handle;
+    Block* self = script->getCurrentBlock();  // the reporter's label while it runs
+    int found = self ? self->variableSlots().find(tableAt, 7, name, handle)
+                     : VariableSlotCache().find(tableAt, 7, name, handle);
+    if (found < 0) return BlockValue::createString("");
+    return _readStoredValue(static_cast<BlockValue*>(handle->second));
 }
 
 BlockValue* valueScriptVar(Script* script, const StepArgs&) {
