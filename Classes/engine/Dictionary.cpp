@@ -42,7 +42,7 @@ void Dictionary::setObjectAt(Handle entry, Ref* object) {
     object->retain();
     Ref* old = entry->second;
     entry->second = object;
-    m_entries.splice(m_entries.end(), m_entries, entry);
+    moveToEnd(entry);
     old->release();
 }
 

@@ -6,6 +6,7 @@
 // order of the others. Subclasses may add behaviour (it is derivable).
 
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -52,7 +53,9 @@ public:
     void setObjectAt(Handle place, Ref* object);
     // The member at that place goes to the end, as when it is replaced (for
     // callers that change a value in place of replacing it).
-    void moveToEnd(Handle place) { m_entries.splice(m_entries.end(), m_entries, place); }
+    void moveToEnd(Handle place) {
+        if (std::next(place) != m_entries.end()) m_entries.splice(m_entries.end(), m_entries, place);
+    }
     // Changes whenever a key is added or removed (not when a member is
     // replaced), and is never reused by another dictionary: a kept Handle is
     // valid while the dictionary's stamp is the one seen with it.

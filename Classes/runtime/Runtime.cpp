@@ -806,6 +806,7 @@ void Runtime::removeWatcher(Sprite* actor, StepFunction reporter, const char* na
 }
 
 void Runtime::updateWatcher(Sprite* actor, StepFunction reporter, const char* name, BlockValue* value) {
+    if (m_watchers->empty()) return;
     if (Watcher* watcher = findWatcher(actor, reporter, name, true)) watcher->update(value);
 }
 

@@ -309,6 +309,27 @@ TEST_F(OperatorBlocks, ReportersNest) {
     kept->release();
 }
 
+// A variable operand is read where it is held; a second socket that runs a
+// procedure changing that variable must not change what the first one read.
+TEST_F(OperatorBlocks, AVariableOperandReadsWhatItHeldBeforeTheNextSocketRan) {
+    Block* bump = stack({blk("registerFunction", {}, "bump"), blk("blockVarSet", {lit("x"), lit("100")}),
+                         blk("blockControlReturn", {lit("1")})});
+    auto x = [] { return rep("valueVar", {}, "x"); };
+    auto called = [] { return rep("valueControlCall", {}, "bump"); };
+    std::vector<Block*> main = {blk("registerFlagTrigger")};
+    for (const char* op : {"valueOpSubtract", "valueOpAdd", "valueOpMultiply", "valueOpMod", "valueOpLess", "valueOpEqual"}) {
+        // A value only the variable holds, freed when the procedure replaces it.
+        main.push_back(blk("blockVarSet", {lit("x"), rep("valueOpAdd", {lit("5"), lit("5")})}));
+        main.push_back(blk("blockControlPrint", {rep(op, {x(), called()})}));
+    }
+    main.push_back(blk("blockControlPrint", {x()}));
+    Sprite* runner = actor("Runner", {bump, stack(main)});
+    runner->getVariables()->setObject(BlockValue::createInteger(0), "x");
+    rt->triggerFlag();
+    frames(3);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"9", "11", "10", "0", "false", "false", "100"}));
+}
+
 TEST_F(OperatorBlocks, RandomNumbers) {
     srand48(7);
     std::set<int> seen;

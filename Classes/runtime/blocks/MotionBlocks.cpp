@@ -45,18 +45,21 @@ double blockY(SpriteObj* obj) { return stageHeight() / 2 - obj->spriteGetPositio
 double angleOf(double rotation) { return std::fmod(360 - std::fmod(rotation, 360), 360); }
 
 void refreshX(Sprite* actor) {
-    Runtime::sharedInstance()->updateWatcher(actor, valueMotionXPosition, nullptr,
-                                             BlockValue::createDouble(blockX(actor->getSpriteObj())));
+    Runtime* runtime = Runtime::sharedInstance();
+    if (runtime->getNumWatchers() == 0) return;  // no value made for nobody
+    runtime->updateWatcher(actor, valueMotionXPosition, nullptr, BlockValue::createDouble(blockX(actor->getSpriteObj())));
 }
 
 void refreshY(Sprite* actor) {
-    Runtime::sharedInstance()->updateWatcher(actor, valueMotionYPosition, nullptr,
-                                             BlockValue::createDouble(blockY(actor->getSpriteObj())));
+    Runtime* runtime = Runtime::sharedInstance();
+    if (runtime->getNumWatchers() == 0) return;  // no value made for nobody
+    runtime->updateWatcher(actor, valueMotionYPosition, nullptr, BlockValue::createDouble(blockY(actor->getSpriteObj())));
 }
 
 void refreshDirection(Sprite* actor) {
-    Runtime::sharedInstance()->updateWatcher(actor, valueMotionDirection, nullptr,
-                                             BlockValue::createDouble(actor->getSpriteObj()->spriteGetDirection()));
+    Runtime* runtime = Runtime::sharedInstance();
+    if (runtime->getNumWatchers() == 0) return;  // no value made for nobody
+    runtime->updateWatcher(actor, valueMotionDirection, nullptr, BlockValue::createDouble(actor->getSpriteObj()->spriteGetDirection()));
 }
 
 // Places the actor at a stage point, refreshes both position watchers and

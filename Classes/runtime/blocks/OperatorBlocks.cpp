@@ -20,12 +20,48 @@
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
 
 namespace {
 
 BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return script->evaluateExpression(args[i]); }
+
+// A socket whose reading runs no code: a literal or a variable.
+bool readsWithoutRunning(Label* socket) {
+    if (!socket) return true;
+    int type = socket->getBlockType();
+    return type == Block::BLOCK_TYPE_LITERAL || (type == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar);
+}
+
+// An operand as evaluating its socket gives it, but a variable is read where
+// it is held rather than kept for the step (peeked): such a value is good
+// only until something else runs, so a caller uses it at once, or after
+// reading other sockets that run no code. Peeked values are never reused.
+BlockValue* operand(Script* script, const StepArgs& args, std::size_t i, bool& peeked) {
+    Label* socket = args[i];
+    peeked = socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar;
+    return peeked ? _peekVariable(script, socket) : script->evaluateExpression(socket);
+}
+
+struct Operands {
+    BlockValue* a;
+    BlockValue* b;
+    // What a result may be written into (see reusableOperand): none for a
+    // peeked operand, which its table holds.
+    BlockValue* reuseA;
+    BlockValue* reuseB;
+};
+
+// Both operands of a binary operator, in order; the first is peeked only
+// when the second runs no code.
+Operands operands(Script* script, const StepArgs& args) {
+    bool pa = false, pb = false;
+    BlockValue* a = readsWithoutRunning(args[1]) ? operand(script, args, 0, pa) : arg(script, args, 0);
+    BlockValue* b = operand(script, args, 1, pb);
+    return Operands{a, b, pa ? nullptr : a, pb ? nullptr : b};
+}
 
 BlockValue* boolean(bool b) { return BlockValue::createBoolean(b); }
 
@@ -60,20 +96,21 @@ int toInt(double d) {
     return static_cast<int>(d);
 }
 
-BlockValue* add(BlockValue* a, BlockValue* b) {
+// reuseA and reuseB: what the sum may be written into (see doubleResult).
+BlockValue* add(BlockValue* a, BlockValue* b, BlockValue* reuseA, BlockValue* reuseB) {
+    if (a->isNumber() && b->isNumber()) return doubleResult(a->getDouble() + b->getDouble(), reuseA, reuseB);  // already native
     a = Utils::valueToNative(a);
     b = Utils::valueToNative(b);
-    if (!a->isString() && !b->isString()) return doubleResult(a->getDouble() + b->getDouble(), a, b);
+    if (!a->isString() && !b->isString()) return doubleResult(a->getDouble() + b->getDouble(), reuseA, reuseB);
     std::string text = a->getStdString();
     text += b->getStdString();
     return BlockValue::createString(std::move(text));
 }
 
 // The remainder with the sign of the dividend; a divisor of 0 gives 0.
-BlockValue* mod(BlockValue* a, BlockValue* b) {
-    int x = a->getInteger(), y = b->getInteger();
-    if (y == 0 || y == -1) return integerResult(0, a, b);  // also keeps INT_MIN % -1 defined
-    return integerResult(x % y, a, b);
+BlockValue* mod(int x, int y, BlockValue* reuseA, BlockValue* reuseB) {
+    if (y == 0 || y == -1) return integerResult(0, reuseA, reuseB);  // also keeps INT_MIN % -1 defined
+    return integerResult(x % y, reuseA, reuseB);
 }
 
 double roundHalfAway(double d) { return std::round(d); }
@@ -86,34 +123,42 @@ constexpr double RADIANS = M_PI / 180.0;
 // ---- arithmetic ----
 
 BlockValue* valueOpAdd(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);  // the sockets in order
-    return add(a, arg(script, args, 1));
+    Operands o = operands(script, args);  // the sockets in order
+    return add(o.a, o.b, o.reuseA, o.reuseB);
 }
 
+namespace {
+
+// Each operand is read at once: the second socket may run code.
+template <class Op>
+BlockValue* numberOperator(Script* script, const StepArgs& args, Op op) {
+    bool pa = false, pb = false;
+    BlockValue* a = operand(script, args, 0, pa);
+    double x = a->getDouble();
+    BlockValue* b = operand(script, args, 1, pb);
+    return doubleResult(op(x, b->getDouble()), pa ? nullptr : a, pb ? nullptr : b);
+}
+
+}  // namespace
+
 BlockValue* valueOpSubtract(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    double x = a->getDouble();  // before the second socket runs
-    BlockValue* b = arg(script, args, 1);
-    return doubleResult(x - b->getDouble(), a, b);
+    return numberOperator(script, args, [](double x, double y) { return x - y; });
 }
 
 BlockValue* valueOpMultiply(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    double x = a->getDouble();  // before the second socket runs
-    BlockValue* b = arg(script, args, 1);
-    return doubleResult(x * b->getDouble(), a, b);
+    return numberOperator(script, args, [](double x, double y) { return x * y; });
 }
 
 BlockValue* valueOpDivide(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    double x = a->getDouble();  // before the second socket runs
-    BlockValue* b = arg(script, args, 1);
-    return doubleResult(x / b->getDouble(), a, b);
+    return numberOperator(script, args, [](double x, double y) { return x / y; });
 }
 
 BlockValue* valueOpMod(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    return mod(a, arg(script, args, 1));
+    bool pa = false, pb = false;
+    BlockValue* a = operand(script, args, 0, pa);
+    int x = a->getInteger();
+    BlockValue* b = operand(script, args, 1, pb);
+    return mod(x, b->getInteger(), pa ? nullptr : a, pb ? nullptr : b);
 }
 
 BlockValue* valueOpRound(Script* script, const StepArgs& args) {
@@ -141,18 +186,18 @@ BlockValue* valueOpRandom(Script* script, const StepArgs& args) {
 // ---- comparison and logic ----
 
 BlockValue* valueOpLess(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_LESS);
+    Operands o = operands(script, args);
+    return boolean(Utils::compare(o.a, o.b) == Utils::COMPARE_LESS);
 }
 
 BlockValue* valueOpEqual(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_EQUAL);
+    Operands o = operands(script, args);
+    return boolean(Utils::compare(o.a, o.b) == Utils::COMPARE_EQUAL);
 }
 
 BlockValue* valueOpGreater(Script* script, const StepArgs& args) {
-    BlockValue* a = arg(script, args, 0);
-    return boolean(Utils::compare(a, arg(script, args, 1)) == Utils::COMPARE_GREATER);
+    Operands o = operands(script, args);
+    return boolean(Utils::compare(o.a, o.b) == Utils::COMPARE_GREATER);
 }
 
 BlockValue* valueOpAnd(Script* script, const StepArgs& args) {
@@ -173,11 +218,11 @@ BlockValue* valueOpBinary(Script* script, const StepArgs& args) {
     std::string op = arg(script, args, 1)->getStdString();
     BlockValue* a = arg(script, args, 0);
     BlockValue* b = arg(script, args, 2);
-    if (op == "+") return add(a, b);
+    if (op == "+") return add(a, b, a, b);
     if (op == "-") return BlockValue::createDouble(a->getDouble() - b->getDouble());
     if (op == "*") return BlockValue::createDouble(a->getDouble() * b->getDouble());
     if (op == "/") return BlockValue::createDouble(a->getDouble() / b->getDouble());
-    if (op == "%" || op == "mod") return mod(a, b);
+    if (op == "%" || op == "mod") return mod(a->getInteger(), b->getInteger(), a, b);
     if (op == "&") return BlockValue::createInteger(a->getInteger() & b->getInteger());
     if (op == "|") return BlockValue::createInteger(a->getInteger() | b->getInteger());
     if (op == "^" || op == "xor") return BlockValue::createInteger(a->getInteger() ^ b->getInteger());

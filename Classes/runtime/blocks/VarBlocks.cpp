@@ -173,8 +173,11 @@ void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) 
 
 // ---- the blocks ----
 
-BlockValue* valueVar(Script* script, const StepArgs&) {
-    const std::string& name = script->getBlockName();
+namespace {
+
+// The value a variable reporter label names, as its table holds it; none when
+// no table holds the name. The label remembers where it found it.
+BlockValue* storedVariable(Script* script, Block* label, const std::string& name) {
     Sprite* actor = script->getSprite();
     // The tables in look-up order, each worked out only when asked for: in
     // a loop the remembered place needs the first few only.
@@ -190,11 +193,25 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
         }
     };
     engine::Dictionary::Handle handle;
-    Block* self = script->getCurrentBlock();  // the reporter's label while it runs
-    int found = self ? self->variableSlots().find(tableAt, 7, name, handle)
-                     : VariableSlotCache().find(tableAt, 7, name, handle);
-    if (found < 0) return BlockValue::createString("");
-    return _readStoredValue(static_cast<BlockValue*>(handle->second));
+    int found = label ? label->variableSlots().find(tableAt, 7, name, handle)
+                      : VariableSlotCache().find(tableAt, 7, name, handle);
+    return found < 0 ? nullptr : static_cast<BlockValue*>(handle->second);
+}
+
+}  // namespace
+
+BlockValue* valueVar(Script* script, const StepArgs&) {
+    // The current block is the reporter's label while it runs.
+    BlockValue* stored = storedVariable(script, script->getCurrentBlock(), script->getBlockName());
+    return stored ? _readStoredValue(stored) : BlockValue::createString("");
+}
+
+BlockValue* _peekVariable(Script* script, Label* label) {
+    BlockValue* stored = storedVariable(script, label, label->getName());
+    if (!stored) return BlockValue::createString("");
+    uint32_t kind = stored->getType();
+    if (kind != BlockValue::TYPE_STRING && kind != BlockValue::TYPE_BOOLEAN) return stored;
+    return _readStoredValue(stored);
 }
 
 BlockValue* valueScriptVar(Script* script, const StepArgs&) {

@@ -61,6 +61,10 @@ const std::string& _variableNameRef(Script* script, Label* socket, bool acceptLi
 // of the frame (the table may let go of it before its reader is done).
 BlockValue* _readStoredValue(BlockValue* stored);
 
+// What a variable reporter label gives, for a reader that uses it at once:
+// the value is not kept, so it is good only until something else runs (a
+// socket evaluated, a variable set). Same result as evaluating the label.
+BlockValue* _peekVariable(Script* script, Label* label);
 // What "set variable to" does with a name and an evaluated value.
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value);
 
