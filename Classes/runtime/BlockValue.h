@@ -216,12 +216,14 @@ private:
     mutable bool m_visiting = false;  // inside its own text form, copy or JSON
     uint32_t m_joinedLength = 0;      // a string's length of its joined text
     struct JoinedText;
+    // The pointer member first: zero-initialising a union sets its first
+    // member only, and every byte of a pointer must start as none.
     union Payload {
+        JoinedText* joined;  // string: the shared text, or none
         int integer;  // integer, boolean (0 or 1)
         double number;
         engine::Array* list;
         engine::Dictionary* object;
-        JoinedText* joined;  // string: the shared text, or none
     } m_payload{};
     mutable std::string m_text;
 };
