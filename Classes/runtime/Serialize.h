@@ -37,6 +37,9 @@ public:
     // project is refused before anything is touched: false, with the reason
     // in `error` (one line), and the runtime as it was.
     static bool deserialize(const std::string& text, std::string* error = nullptr);
+    // The same for a text the caller gives up: it is dropped once parsed, so
+    // that it is not held while the project is built.
+    static bool deserialize(std::string&& text, std::string* error = nullptr);
     // The same checks as deserialize, without loading anything.
     static bool checkDocument(const std::string& text, std::string* error);
 
@@ -98,6 +101,11 @@ public:
     static std::string serializeCallerParameterListForLabel(Sprite* sprite, Block* block);
     static std::string serializeParameterForLabel(Label* label);
     static std::string serializeCallerParameterForLabel(Label* label);
+
+private:
+    // Reads the text; `dropAfterParse`, when given, is emptied once the text
+    // is parsed.
+    static bool deserializeText(const std::string& text, std::string* dropAfterParse, std::string* error);
 };
 
 }  // namespace runtime

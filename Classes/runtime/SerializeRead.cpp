@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Tutorial.h"
@@ -643,9 +644,22 @@ bool Serialize::checkDocument(const std::string& text, std::string* error) {
 }
 
 bool Serialize::deserialize(const std::string& text, std::string* error) {
+    return deserializeText(text, nullptr, error);
+}
+
+bool Serialize::deserialize(std::string&& text, std::string* error) {
+    std::string owned = std::move(text);
+    return deserializeText(owned, &owned, error);
+}
+
+bool Serialize::deserializeText(const std::string& text, std::string* dropAfterParse, std::string* error) {
     std::string buffer;  // the document's texts, so declared before it
     rapidjson::Document document;
     if (!parseProjectDocument(text, buffer, document, error)) return false;
+    if (dropAfterParse) {
+        dropAfterParse->clear();
+        dropAfterParse->shrink_to_fit();
+    }
 
     installReaderHooks();
     unknownNamesSeen().clear();

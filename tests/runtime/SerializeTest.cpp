@@ -424,6 +424,22 @@ TEST(SerializeRead, EveryTextReadsAsTheIterativeReaderReadsIt) {
     }
 }
 
+// A text handed over is read as a copy is, and dropped once parsed.
+TEST(SerializeRead, AHandedOverTextReadsTheSame) {
+    std::string text = withBackground(R"({"variables": {"v": [1, "two"]}})");
+    std::string copy = text;
+    ASSERT_TRUE(Serialize::deserialize(copy));
+    std::string written = Serialize::serializeToString();
+    ASSERT_TRUE(Serialize::deserialize(std::move(text)));
+    EXPECT_TRUE(text.empty());  // NOLINT: the moved-from text is what is checked
+    EXPECT_EQ(Serialize::serializeToString(), written);
+
+    std::string bad = "{\"projectName\": ";
+    std::string why;
+    EXPECT_FALSE(Serialize::deserialize(std::move(bad), &why));
+    EXPECT_EQ(why.rfind("not JSON (", 0), 0u) << why;
+}
+
 TEST(SerializeRead, UnknownBlocksKeepTheirPlaceAndAreLoggedOncePerName) {
     engine::ScopedLogCapture log;
     ASSERT_TRUE(loadProject("unknown-blocks"));

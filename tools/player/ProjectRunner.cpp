@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -179,7 +180,7 @@ bool loadProjectFolder(const std::string& dir, std::string& error) {
     }
     runtime::Utils::decryptJson(text);
     std::string why;
-    if (!runtime::Serialize::deserialize(text, &why)) {
+    if (!runtime::Serialize::deserialize(std::move(text), &why)) {
         error = indexPath + ": " + why;
         rt->reset();
         return false;
