@@ -57,13 +57,8 @@ void Script::reset() {
 }
 
 void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute) {
-    engine::RefPtr<State> state;
-    if (m_freeStates.empty()) {
-        state = State::create();
-    } else {
-        state = std::move(m_freeStates.back());
-        m_freeStates.pop_back();
-    }
+    if (m_depth == m_stack.size()) m_stack.emplace_back(State::create());
+    State* state = m_stack[m_depth++].get();
     // A reused State often still holds the actor and tables in force (see
     // popState); keeping them saves a retain and a release per loop pass.
     if (state->m_sprite.get() != m_sprite.get()) state->m_sprite = m_sprite;
@@ -73,13 +68,11 @@ void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, b
     state->m_nextBlock = next;
     state->m_skipArgCompute = skipArgCompute;
     state->m_userData = userData;
-    m_stack.push_back(std::move(state));
 }
 
 ContainerType Script::popState() {
-    if (m_stack.empty()) return CONTAINER_NONE;
-    engine::RefPtr<State> state = std::move(m_stack.back());
-    m_stack.pop_back();
+    if (m_depth == 0) return CONTAINER_NONE;
+    State* state = m_stack[--m_depth].get();
     // Swapped, not moved: the State keeps what was in force until it is
     // reused, which in a loop is the same actor and tables again.
     std::swap(m_sprite, state->m_sprite);
@@ -88,21 +81,17 @@ ContainerType Script::popState() {
     m_currentBlock = std::move(state->m_nextBlock);
     m_skipArgCompute = state->m_skipArgCompute;
     m_data = std::move(state->m_userData);
-    ContainerType type = state->m_containerType;
-    m_freeStates.push_back(std::move(state));
-    return type;
+    return state->m_containerType;
 }
 
 void Script::emptyStack() {
-    while (!m_stack.empty()) {
-        engine::RefPtr<State> state = std::move(m_stack.back());
-        m_stack.pop_back();
+    while (m_depth > 0) {
+        State* state = m_stack[--m_depth].get();
         state->m_sprite = nullptr;
         state->m_nextBlock = nullptr;
         state->m_args = nullptr;
         state->m_scriptVars = nullptr;
         state->m_userData = nullptr;
-        m_freeStates.push_back(std::move(state));
     }
 }
 
@@ -133,7 +122,7 @@ bool Script::invokeStep() {
         m_data = nullptr;
         if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();
     }
-    while (!m_currentBlock && m_running && !m_stack.empty()) {
+    while (!m_currentBlock && m_running && m_depth > 0) {
         ContainerType type = popState();
         if (type == CONTAINER_LOOP) {
             m_yield = true;

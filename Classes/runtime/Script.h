@@ -88,12 +88,13 @@ public:
     // skipArgCompute, fnArgs, scriptVars and data (its userData). Answers the
     // popped State's container type (CONTAINER_NONE on an empty stack).
     ContainerType popState();
-    State* peekState() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
+    State* peekState() const { return m_depth ? m_stack[m_depth - 1].get() : nullptr; }
     void emptyStack();
-    const std::vector<engine::RefPtr<State>>& getStack() const { return m_stack; }
-    std::size_t getStackSize() const { return m_stack.size(); }
+    // The State at depth i, 0 the outermost (i below getStackSize()).
+    State* getStateAt(std::size_t i) const { return m_stack[i].get(); }
+    std::size_t getStackSize() const { return m_depth; }
     // Four spaces per stack entry, for diagnostics.
-    std::string _spaces() const { return std::string(m_stack.size() * 4, ' '); }
+    std::string _spaces() const { return std::string(m_depth * 4, ' '); }
     std::string getIndent() const { return _spaces(); }
 
     Block* getCurrentBlock() const { return m_currentBlock; }
@@ -171,8 +172,11 @@ private:
     engine::RefPtr<Sprite> m_sprite;
     engine::RefPtr<Sprite> m_homeSprite;
     engine::RefPtr<Block> m_scriptBlock;
+    // The States in force are the first m_depth; those above were popped and
+    // are kept for reuse by the next push at their depth (a loop pass pops
+    // and pushes one every time).
     std::vector<engine::RefPtr<State>> m_stack;
-    std::vector<engine::RefPtr<State>> m_freeStates;  // popped States kept for reuse
+    std::size_t m_depth = 0;
     engine::RefPtr<Block> m_currentBlock;
     Block* m_executedBlock = nullptr;  // diagnostic; not owned
     bool m_skipArgCompute = false;

@@ -319,14 +319,14 @@ namespace {
 // Unwinds to the innermost (or, for the whole chain, the outermost)
 // procedure frame and returns from it; false when no procedure is running.
 bool returnFromProcedure(Script* script, bool outermost) {
-    const auto& stack = script->getStack();
-    std::size_t target = stack.size();
-    for (std::size_t i = stack.size(); i-- > 0;) {
-        if (stack[i]->getContainerType() != CONTAINER_FUNCTION) continue;
+    const std::size_t depth = script->getStackSize();
+    std::size_t target = depth;
+    for (std::size_t i = depth; i-- > 0;) {
+        if (script->getStateAt(i)->getContainerType() != CONTAINER_FUNCTION) continue;
         target = i;
         if (!outermost) break;
     }
-    if (target == stack.size()) return false;
+    if (target == depth) return false;
     while (script->getStackSize() > target) {
         ContainerType type = script->popState();
         if (type == CONTAINER_FUNCTION && script->getStackSize() == target) {
