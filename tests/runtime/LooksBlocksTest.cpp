@@ -585,13 +585,14 @@ TEST_F(DialogBlockTest, DialogWaitsUntilDismissedThenShowsTheChrome) {
 
 TEST_F(DialogBlockTest, ANewDialogReplacesTheOldAndChoicesDoNotWait) {
     send("choices");
-    appui::InfoDialog* first = shown();
-    ASSERT_NE(first, nullptr);
+    // Kept, so that the new dialog cannot be made at the freed one's address.
+    engine::RefPtr<appui::InfoDialog> first(shown());
+    ASSERT_NE(first.get(), nullptr);
     EXPECT_TRUE(log->contains("went on"));
     EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
     send("choices");
     appui::InfoDialog* second = shown();
-    EXPECT_NE(second, first);
+    EXPECT_NE(second, first.get());
     int tagged = 0;
     for (engine::Node* child : scene->getChildren()) tagged += child->getTag() == static_cast<int>(0xABCDEF12u);
     EXPECT_EQ(tagged, 1);
@@ -599,9 +600,9 @@ TEST_F(DialogBlockTest, ANewDialogReplacesTheOldAndChoicesDoNotWait) {
 
 TEST_F(DialogBlockTest, AReplacedDialogAnswersItsQuestion) {
     send("dialog");
-    appui::InfoDialog* first = shown();
+    engine::RefPtr<appui::InfoDialog> first(shown());  // kept: see above
     send("choices");
-    EXPECT_NE(shown(), first);
+    EXPECT_NE(shown(), first.get());
     project_test::stepFrame();
     EXPECT_TRUE(log->contains("dismissed"));
     EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
