@@ -41,8 +41,9 @@ KeptList keptList(BlockValue* value) { return KeptList(value ? value->getList() 
 KeptList namedList(Script* script, Label* socket) {
     std::string scratch;
     const std::string& name = _variableNameRef(script, socket, true, scratch);
-    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
-    return keptList(table ? table->get<BlockValue>(name) : nullptr);
+    BlockValue* value = nullptr;
+    _findVariableTable(script, Runtime::sharedInstance(), name, &value);
+    return keptList(value);
 }
 
 std::size_t randomIndex(std::size_t count) { return static_cast<std::size_t>(lrand48()) % count; }
@@ -89,8 +90,8 @@ BlockValue* valueListNew(Script*, const StepArgs&) { return BlockValue::createLi
 
 BlockValue* valueList(Script* script, const StepArgs&) {
     const std::string& name = script->getBlockName();
-    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
-    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
+    BlockValue* value = nullptr;
+    _findVariableTable(script, Runtime::sharedInstance(), name, &value);
     return value && value->isList() ? value->keepForFrame() : emptyText();
 }
 
@@ -122,8 +123,8 @@ BlockValue* blockListAdd(Script* script, const StepArgs& args) {
     std::size_t last = args.size() - 1;
     std::string scratch;
     const std::string& name = _variableNameRef(script, args[last], true, scratch);
-    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name);
-    BlockValue* value = table ? table->get<BlockValue>(name) : nullptr;
+    BlockValue* value = nullptr;
+    engine::Dictionary* table = _findVariableTable(script, Runtime::sharedInstance(), name, &value);
     if (!value) return nullptr;
     if (value->isNil()) {
         value = BlockValue::createList(nullptr);

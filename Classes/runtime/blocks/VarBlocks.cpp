@@ -135,7 +135,7 @@ std::string _variableNameOf(Script* script, Label* socket, bool acceptList) {
     return _variableNameRef(script, socket, acceptList, scratch);
 }
 
-engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name) {
+engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name, BlockValue** value) {
     Sprite* actor = script ? script->getSprite() : nullptr;
     Sprite* background = runtime ? runtime->getBackground() : nullptr;
     const Place places[] = {
@@ -147,7 +147,9 @@ engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const s
         {varsOf(background), nullptr},
         {transientOf(actor), nullptr},
     };
-    return firstHolding(script, places, name).table;
+    Place place = firstHolding(script, places, name);
+    if (value) *value = place.value;
+    return place.table;
 }
 
 bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {

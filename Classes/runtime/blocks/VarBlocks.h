@@ -23,8 +23,10 @@ BlockValue* blockVarHide(Script* script, const StepArgs& args);
 
 // The first table holding the name: script variables, procedure arguments,
 // actor lists, actor variables, background lists, background variables,
-// actor transient variables; none when no table holds it.
-engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name);
+// actor transient variables; none when no table holds it. With `value`,
+// receives what that table holds under the name (none with no table).
+engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name,
+                                       BlockValue** value = nullptr);
 // Stores a value as a variable of the actor, of the stage, or as a transient
 // variable of the actor, refreshing the watcher of that name. Always true.
 bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value);
