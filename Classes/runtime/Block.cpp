@@ -206,12 +206,12 @@ void Block::setCategoryOverride(const std::string& category) {
 
 void Block::setAnnotation(const std::string& annotation) {
     if (m_extras || !annotation.empty()) extras().annotation = annotation;
-    m_hasProgress = false;
+    m_pendingAnnotation = PENDING_NONE;
 }
 
 void Block::setAnnotation(const char* annotation) {
     if (m_extras || *annotation) extras().annotation.assign(annotation);
-    m_hasProgress = false;
+    m_pendingAnnotation = PENDING_NONE;
 }
 
 void Block::installStep(const char* stepName, bool parseTemplate, bool makeContainers) {
@@ -235,12 +235,18 @@ void Block::installRow(const StepInfo* row, bool parseTemplate, bool makeContain
 void Block::setLabel(Label* label) { assignOwned(m_label, label); }
 
 const std::string& Block::getAnnotation() const {
-    if (m_hasProgress) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d / %d", m_progressCurrent, m_progressMax);
-        extras().annotation = text;
-        m_hasProgress = false;
+    switch (m_pendingAnnotation) {
+        case PENDING_PROGRESS: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d / %d", m_progressCurrent, m_progressMax);
+            extras().annotation = text;
+            break;
+        }
+        case PENDING_TRUE: extras().annotation = "true"; break;
+        case PENDING_FALSE: extras().annotation = "false"; break;
+        default: break;
     }
+    m_pendingAnnotation = PENDING_NONE;
     return m_extras ? m_extras->annotation : noText();
 }
 

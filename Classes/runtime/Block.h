@@ -107,8 +107,11 @@ public:
     void setAnnotationProgress(int current, int max) {
         m_progressCurrent = current;
         m_progressMax = max;
-        m_hasProgress = true;
+        m_pendingAnnotation = PENDING_PROGRESS;
     }
+    // The annotation "true" or "false" of a condition just tested, likewise
+    // made only when read (a branch in a loop tests it every pass).
+    void setAnnotationTruth(bool b) { m_pendingAnnotation = b ? PENDING_TRUE : PENDING_FALSE; }
     const std::string& getCategoryOverride() const { return m_extras ? m_extras->categoryOverride : noText(); }
     void setCategoryOverride(const std::string& category);
 
@@ -194,7 +197,8 @@ protected:
 
     // The one-byte fields first: they fill the padding after the counter.
     uint8_t m_blockType = BLOCK_TYPE_BLOCK;
-    mutable bool m_hasProgress = false;
+    enum : uint8_t { PENDING_NONE, PENDING_PROGRESS, PENDING_TRUE, PENDING_FALSE };
+    mutable uint8_t m_pendingAnnotation = PENDING_NONE;  // the annotation still to be made
     bool m_uiHidden = false;
     bool m_uiMarked = false;
     static const StepInfo NO_STEP;  // the all-zero row of blocks whose step was not found

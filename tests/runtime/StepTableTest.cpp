@@ -248,7 +248,10 @@ TEST(Blocks, RarelySetFieldsStartEmptyAndGoWithClones) {
     block->setCategoryOverride("looks");
     block->setAnnotationProgress(2, 5);
     EXPECT_EQ(block->getAnnotation(), "2 / 5");
-    block->setAnnotation("done");
+    block->setAnnotationTruth(false);  // made when read, as the progress
+    EXPECT_EQ(block->getAnnotation(), "false");
+    block->setAnnotationTruth(true);
+    block->setAnnotation("done");  // the last one set wins
     EXPECT_EQ(block->getAnnotation(), "done");
     block->setHeight(30);
     block->addContainerLabel(Label::create("nop", "wrapper", "else {button:add}"));

@@ -157,11 +157,11 @@ BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
 BlockValue* blockControlWhile(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
     if (!script->evaluateExpression(args[0])->getBoolean()) {
-        self->setAnnotation("false");
+        self->setAnnotationTruth(false);
         script->setYield(true);
         return nullptr;
     }
-    self->setAnnotation("true");
+    self->setAnnotationTruth(true);
     if (Block* body = self->getContainerAt(0)) {
         script->pushState(self, nullptr, CONTAINER_LOOP, false);
         script->setCurrentBlock(body);
@@ -175,12 +175,12 @@ BlockValue* blockControlRepeatUntil(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
     Block* body = self->getContainerAt(0);
     if (!script->evaluateExpression(args[0])->getBoolean() && body) {
-        self->setAnnotation("false");
+        self->setAnnotationTruth(false);
         script->pushState(self, nullptr, CONTAINER_LOOP, false);
         script->setCurrentBlock(body);
         return BlockValue::getTrue();
     }
-    self->setAnnotation("true");
+    self->setAnnotationTruth(true);
     script->setYield(true);
     return nullptr;
 }
@@ -274,10 +274,10 @@ BlockValue* blockControlIf(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
     Block* body = self->getContainerAt(0);
     if (script->evaluateExpression(args[0])->getBoolean() && body) {
-        self->setAnnotation("true");
+        self->setAnnotationTruth(true);
         return enterBranch(script, self, body);
     }
-    self->setAnnotation("false");
+    self->setAnnotationTruth(false);
     return nullptr;
 }
 
@@ -297,9 +297,9 @@ BlockValue* blockControlIfElse(Script* script, const StepArgs& args) {
         }
     }
     if (chosen >= 0) {
-        self->setAnnotation("true");
+        self->setAnnotationTruth(true);
     } else {
-        self->setAnnotation("false");
+        self->setAnnotationTruth(false);
         chosen = containers - 1;
     }
     Block* body = self->getContainerAt(chosen);
