@@ -4,10 +4,6 @@
 
 namespace engine {
 
-Clock& Clock::instance() {
-    static Clock clock;
-    return clock;
-}
 
 double Clock::nowMs() {
     if (!m_virtual.load(std::memory_order_relaxed)) {

@@ -21,7 +21,10 @@ public:
     // 2026-01-01T00:00:00Z, so virtual dates look like real ones.
     static constexpr int64_t DEFAULT_VIRTUAL_START_MS = 1767225600000LL;
 
-    static Clock& instance();
+    static Clock& instance() {
+        static Clock clock;  // inline: the turbo budget reads the clock every turn
+        return clock;
+    }
 
     // Milliseconds: whole seconds × 1000 + microseconds / 1000.
     double nowMs();

@@ -159,9 +159,8 @@ Block::~Block() {
 
 void Block::VariableSlotsDeleter::operator()(VariableSlotCache* cache) const { delete cache; }
 
-VariableSlotCache& Block::variableSlots() {
-    if (!m_variableSlots) m_variableSlots.reset(new VariableSlotCache());
-    return *m_variableSlots;
+void Block::makeVariableSlots() {
+    m_variableSlots.reset(new VariableSlotCache());
 }
 
 Block* Block::createForStep(const StepInfo* row) { return engine::make<Block>(row); }

@@ -168,7 +168,10 @@ public:
 
     // Where this block's variable was found last (made on first use; see
     // VariableSlots.h). Not copied by clone().
-    VariableSlotCache& variableSlots();
+    VariableSlotCache& variableSlots() {
+        if (!m_variableSlots) makeVariableSlots();
+        return *m_variableSlots;
+    }
 
     // The sockets as step arguments (a view, no copy).
     StepArgs socketArgs() const { return StepArgs(m_containers.data(), m_containers.size()); }
@@ -220,6 +223,7 @@ protected:
         void operator()(VariableSlotCache* cache) const;  // where the type is known
     };
     std::unique_ptr<VariableSlotCache, VariableSlotsDeleter> m_variableSlots;
+    void makeVariableSlots();
 
     friend class Label;
 };
