@@ -67,26 +67,23 @@ BlockValue* boolean(bool b) { return BlockValue::createBoolean(b); }
 
 // An operand that a nested reporter of this step has just made and that only
 // the autorelease pool holds: nothing else can see it, so an operator may
-// write its result into it instead of making one more value.
-BlockValue* reusableOperand(BlockValue* v) {
-    if (!v || v->getReferenceCount() != 1 || !v->isNumber() || v->isSharedConstant()) return nullptr;
-    return engine::AutoreleasePool::current().holdsRecent(v) ? v : nullptr;
+// write its result into it instead of making one more value. a first, then b.
+BlockValue* reusableOperand(BlockValue* a, BlockValue* b) {
+    for (BlockValue* v : {a, b}) {
+        if (!v || v->getReferenceCount() != 1 || !v->isNumber() || v->isSharedConstant()) continue;
+        if (engine::AutoreleasePool::current().holdsRecent(v)) return v;
+    }
+    return nullptr;
 }
 
 BlockValue* doubleResult(double d, BlockValue* a, BlockValue* b) {
-    BlockValue* into = reusableOperand(a);
-    if (!into) into = reusableOperand(b);
-    if (!into) return BlockValue::createDouble(d);
-    into->setDouble(d);
-    return into;
+    BlockValue* into = reusableOperand(a, b);
+    return into ? (into->setDouble(d), into) : BlockValue::createDouble(d);
 }
 
 BlockValue* integerResult(int i, BlockValue* a, BlockValue* b) {
-    BlockValue* into = reusableOperand(a);
-    if (!into) into = reusableOperand(b);
-    if (!into) return BlockValue::createInteger(i);
-    into->setInteger(i);
-    return into;
+    BlockValue* into = reusableOperand(a, b);
+    return into ? (into->setInteger(i), into) : BlockValue::createInteger(i);
 }
 
 int toInt(double d) {
