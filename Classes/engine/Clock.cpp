@@ -4,7 +4,6 @@
 
 namespace engine {
 
-
 double Clock::nowMs() {
     if (!m_virtual.load(std::memory_order_relaxed)) {
         struct timeval tv;

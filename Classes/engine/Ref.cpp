@@ -35,7 +35,6 @@ void Ref::releaseLast() {
     delete this;
 }
 
-
 thread_local AutoreleasePool* AutoreleasePool::s_innermost = nullptr;
 
 AutoreleasePool::AutoreleasePool() {
