@@ -169,6 +169,13 @@ TEST_F(VarListBlocks, ChangeByMakesANewNumber) {
     EXPECT_EQ(stage->getVariables()->get<BlockValue>("g")->getStdString(), "1");
     EXPECT_EQ(gWatcher->getValueText(), "1");
     EXPECT_FALSE(cat->getVarTransient()->hasKey("nowhere"));
+
+    // A delta read from a variable, the changed one included.
+    cat->getVariables()->setObject(integer(3), "i");
+    cat->getVariables()->setObject(integer(4), "j");
+    run({blk("blockVarChangeBy", {lit("j"), var("i")}), blk("blockVarChangeBy", {lit("j"), var("j")})});
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("j")->getStdString(), "14");
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("i")->getStdString(), "3");
 }
 
 // A variable block remembers where it found its variable; the answer must
@@ -396,6 +403,12 @@ TEST_F(VarListBlocks, AddInsertReplaceDelete) {
     run({blk("blockListReplace", {lit("1"), lit("l"), lit("A")}), blk("blockListReplace", {lit("last"), lit("l"), lit("C")}),
          blk("blockListReplace", {lit("4"), lit("l"), lit("D")}), blk("blockListReplace", {lit("0"), lit("l"), lit("Z")})});
     EXPECT_EQ(l(), (Strings{"A", "b", "C"}));
+    // An index read from a variable: "last" as text, and a number.
+    cat->getVariables()->setObject(text("last"), "where");
+    cat->getVariables()->setObject(integer(2), "two");
+    run({blk("blockListReplace", {var("two"), lit("l"), lit("B")}), blk("blockListReplace", {var("where"), lit("l"), var("where")})});
+    EXPECT_EQ(l(), (Strings{"A", "B", "last"}));
+    run({blk("blockListReplace", {lit("3"), lit("l"), lit("C")})});
 
     run({blk("blockListDel", {lit("2"), lit("l")}), blk("blockListDel", {lit("9"), lit("l")})});
     EXPECT_EQ(l(), (Strings{"A", "C"}));

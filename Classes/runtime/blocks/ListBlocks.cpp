@@ -157,7 +157,8 @@ BlockValue* blockListInsert(Script* script, const StepArgs& args) {
 BlockValue* blockListReplace(Script* script, const StepArgs& args) {
     KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return nullptr;
-    std::size_t index = chosenIndex(arg(script, args, 0), list->count());
+    bool peeked = false;  // the index is used before the value's socket runs
+    std::size_t index = chosenIndex(_readOperand(script, args[0], peeked), list->count());
     if (index < list->count()) list->replaceObjectAt(index, arg(script, args, 2));
     return nullptr;
 }

@@ -28,21 +28,9 @@ namespace {
 
 BlockValue* arg(Script* script, const StepArgs& args, std::size_t i) { return script->evaluateExpression(args[i]); }
 
-// A socket whose reading runs no code: a literal or a variable.
-bool readsWithoutRunning(Label* socket) {
-    if (!socket) return true;
-    int type = socket->getBlockType();
-    return type == Block::BLOCK_TYPE_LITERAL || (type == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar);
-}
-
-// An operand as evaluating its socket gives it, but a variable is read where
-// it is held rather than kept for the step (peeked): such a value is good
-// only until something else runs, so a caller uses it at once, or after
-// reading other sockets that run no code. Peeked values are never reused.
+// An operand read as _readOperand reads it. Peeked values are never reused.
 BlockValue* operand(Script* script, const StepArgs& args, std::size_t i, bool& peeked) {
-    Label* socket = args[i];
-    peeked = socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar;
-    return peeked ? _peekVariable(script, socket) : script->evaluateExpression(socket);
+    return _readOperand(script, args[i], peeked);
 }
 
 struct Operands {
@@ -58,7 +46,7 @@ struct Operands {
 // when the second runs no code.
 Operands operands(Script* script, const StepArgs& args) {
     bool pa = false, pb = false;
-    BlockValue* a = readsWithoutRunning(args[1]) ? operand(script, args, 0, pa) : arg(script, args, 0);
+    BlockValue* a = _readsWithoutRunning(args[1]) ? operand(script, args, 0, pa) : arg(script, args, 0);
     BlockValue* b = operand(script, args, 1, pb);
     return Operands{a, b, pa ? nullptr : a, pb ? nullptr : b};
 }

@@ -208,6 +208,17 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
     return stored ? _readStoredValue(stored) : BlockValue::createString("");
 }
 
+bool _readsWithoutRunning(Label* socket) {
+    if (!socket) return true;
+    int type = socket->getBlockType();
+    return type == Block::BLOCK_TYPE_LITERAL || (type == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar);
+}
+
+BlockValue* _readOperand(Script* script, Label* socket, bool& peeked) {
+    peeked = socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar;
+    return peeked ? _peekVariable(script, socket) : script->evaluateExpression(socket);
+}
+
 BlockValue* _peekVariable(Script* script, Label* label) {
     BlockValue* stored = storedVariable(script, label, label->getName());
     if (!stored) return BlockValue::createString("");
@@ -244,8 +255,10 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
     if (!place.table) return nullptr;
     double before = place.value->getDouble();
     Label* deltaSocket = args[1];
-    double delta = script->evaluateExpression(deltaSocket)->getDouble();
-    if (deltaSocket && deltaSocket->getBlockType() != Block::BLOCK_TYPE_LITERAL) {
+    bool peeked = false;
+    bool literal = deltaSocket && deltaSocket->getBlockType() == Block::BLOCK_TYPE_LITERAL;
+    double delta = (literal ? deltaSocket->getNativeValue() : _readOperand(script, deltaSocket, peeked))->getDouble();
+    if (!literal && !_readsWithoutRunning(deltaSocket)) {
         // The delta may have run a procedure that changed the tables: find
         // the variable again, and store by name in the same table if it went.
         Place again = firstHolding(script, places, name);
