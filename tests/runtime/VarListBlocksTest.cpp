@@ -343,6 +343,11 @@ TEST_F(VarListBlocks, ListItemsLengthAndContains) {
     }
     EXPECT_EQ(eval(rep("valueListItem", {lit("2"), lit("l")}))->getType(), BlockValue::TYPE_INTEGER);
     EXPECT_EQ(evalText(rep("valueListItem", {lit("1"), listRef("l")})), "a");
+    cat->getVariables()->setObject(text("last"), "where");  // positions read from variables
+    cat->getVariables()->setObject(integer(1), "one");
+    EXPECT_EQ(evalText(rep("valueListItem", {var("one"), lit("l")})), "a");
+    EXPECT_EQ(evalText(rep("valueListItem", {var("where"), lit("l")})),
+              evalText(rep("valueListItem", {lit("last"), lit("l")})));
     srand48(3);
     for (int i = 0; i < 20; ++i) EXPECT_NE(eval(rep("valueListItem", {lit("any"), lit("l")})), nullptr);
 

@@ -60,6 +60,13 @@ std::size_t chosenIndex(BlockValue* position, std::size_t count) {
     return n >= 1 && static_cast<std::size_t>(n) <= count ? static_cast<std::size_t>(n) - 1 : count;
 }
 
+// The same for a position socket, read at once (a variable is peeked: see
+// _readOperand), before any other socket runs.
+std::size_t chosenIndex(Script* script, Label* position, std::size_t count) {
+    bool peeked = false;
+    return chosenIndex(_readOperand(script, position, peeked), count);
+}
+
 // A key that indexes a list: a number, read as a whole number.
 bool isNumberKey(BlockValue* key) { return key->isNumber(); }
 
@@ -98,7 +105,7 @@ BlockValue* valueList(Script* script, const StepArgs&) {
 BlockValue* valueListItem(Script* script, const StepArgs& args) {
     KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return emptyText();
-    std::size_t index = chosenIndex(arg(script, args, 0), list->count());
+    std::size_t index = chosenIndex(script, args[0], list->count());
     if (index >= list->count()) return emptyText();
     return _readStoredValue(list->at<BlockValue>(index));
 }
@@ -157,8 +164,7 @@ BlockValue* blockListInsert(Script* script, const StepArgs& args) {
 BlockValue* blockListReplace(Script* script, const StepArgs& args) {
     KeptList list = namedList(script, args[1]);
     if (!list || list->empty()) return nullptr;
-    bool peeked = false;  // the index is used before the value's socket runs
-    std::size_t index = chosenIndex(_readOperand(script, args[0], peeked), list->count());
+    std::size_t index = chosenIndex(script, args[0], list->count());  // before the value's socket runs
     if (index < list->count()) list->replaceObjectAt(index, arg(script, args, 2));
     return nullptr;
 }
