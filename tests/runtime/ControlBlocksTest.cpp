@@ -321,6 +321,30 @@ TEST_F(ControlBlocks, RecursiveReporterWithParametersAndReturn) {
     EXPECT_FALSE(rt->isRunning());
 }
 
+// Operators read parameters where the call holds them, also when the other
+// socket calls the procedure again.
+TEST_F(ControlBlocks, OperatorsReadParametersOfTheirOwnCall) {
+    // down(n) = n < 1 ? 0 : n - down(n - 1) * 2
+    Block* definition = blk("registerFunction", {}, "down");
+    Label* parameter = Label::create(BlockValue::createString(""));
+    parameter->setName("n");
+    Label* parameters = Label::create();
+    parameters->setNumSockets(1);
+    parameters->setSocketAt(0, parameter);
+    definition->setLabel(parameters);
+    auto n = [] { return rep("valueParam", {}, "n"); };
+    auto call = [](Label* argument) { return rep("valueControlCall", {argument}, "down"); };
+    Block* stop = withBody(blk("blockControlIf", {rep("valueOpLess", {n(), lit("1")})}), {blk("blockControlReturn", {lit("0")})});
+    Label* rest = rep("valueOpMultiply", {call(rep("valueOpSubtract", {n(), lit("1")})), lit("2")});
+    stack({definition, stop, blk("blockControlReturn", {rep("valueOpSubtract", {n(), rest})})});
+    Block* main = stack({blk("registerFlagTrigger"), printing(call(lit("4"))), printing(rep("valueOpAdd", {call(lit("3")), n()}))});
+    actor("Cat", {definition, main});
+    rt->triggerFlag();
+    frames();
+    // down(1) = 1, down(2) = 0, down(3) = 3, down(4) = -2; outside a call n reads as "".
+    EXPECT_EQ(printed(), (std::vector<std::string>{"-2", "3"}));
+}
+
 TEST_F(ControlBlocks, CommandProcedureRunsAsPartOfTheCaller) {
     Block* definition = stack({blk("registerFunction", {}, "hello"), printing("hello"),
                                withBody(blk("blockControlRepeat", {lit("2")}), {printing("loop")})});

@@ -370,10 +370,13 @@ BlockValue* registerFunction(Script*, const StepArgs&) { return nullptr; }
 
 BlockValue* valueParam(Script* script, const StepArgs&) {
     Block* self = script->getCurrentBlock();
+    return self ? _readParameter(script, self->getName()) : BlockValue::createString("");
+}
+
+BlockValue* _readParameter(Script* script, const std::string& name) {
     engine::Dictionary* arguments = script->getFnArgs();
     BlockValue* value = nullptr;
-    if (arguments && self) {
-        const std::string& name = self->getName();
+    if (arguments) {
         if (arguments->count() <= 4) {
             // A few parameters are found sooner by their names than by a hash.
             for (const auto& entry : *arguments) {

@@ -15,6 +15,9 @@ BlockValue* blockControlReturn(Script* script, const StepArgs& args);
 BlockValue* _valueControlReturn(Script* script, const StepArgs& args);
 BlockValue* registerFunction(Script* script, const StepArgs& args);
 BlockValue* valueParam(Script* script, const StepArgs& args);
+// What a parameter reporter of that name gives: the argument as the call
+// holds it (not kept), or the empty text.
+BlockValue* _readParameter(Script* script, const std::string& name);
 
 }  // namespace runtime
 

@@ -211,12 +211,25 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
 bool _readsWithoutRunning(Label* socket) {
     if (!socket) return true;
     int type = socket->getBlockType();
-    return type == Block::BLOCK_TYPE_LITERAL || (type == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar);
+    if (type == Block::BLOCK_TYPE_LITERAL) return true;
+    StepFunction f = socket->getScriptFunc();
+    return type == Block::BLOCK_TYPE_LABEL && (f == valueVar || f == valueParam);
 }
 
 BlockValue* _readOperand(Script* script, Label* socket, bool& peeked) {
-    peeked = socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL && socket->getScriptFunc() == valueVar;
-    return peeked ? _peekVariable(script, socket) : script->evaluateExpression(socket);
+    peeked = false;
+    if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL) {
+        StepFunction f = socket->getScriptFunc();
+        if (f == valueVar) {
+            peeked = true;
+            return _peekVariable(script, socket);
+        }
+        if (f == valueParam) {
+            peeked = true;  // the call's table holds it
+            return _readParameter(script, socket->getName());
+        }
+    }
+    return script->evaluateExpression(socket);
 }
 
 BlockValue* _peekVariable(Script* script, Label* label) {

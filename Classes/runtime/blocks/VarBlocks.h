@@ -67,11 +67,12 @@ BlockValue* _readStoredValue(BlockValue* stored);
 // the value is not kept, so it is good only until something else runs (a
 // socket evaluated, a variable set). Same result as evaluating the label.
 BlockValue* _peekVariable(Script* script, Label* label);
-// Whether reading the socket runs no code (a literal or a variable): what was
+// Whether reading the socket runs no code (a literal, a variable or a
+// parameter): what was
 // peeked before it stays good after it.
 bool _readsWithoutRunning(Label* socket);
-// A socket's value as evaluating it gives it, except that a variable is
-// peeked (see _peekVariable), which peeked tells.
+// A socket's value as evaluating it gives it, except that a variable or a
+// parameter is read where it is held (see _peekVariable), which peeked tells.
 BlockValue* _readOperand(Script* script, Label* socket, bool& peeked);
 // What "set variable to" does with a name and an evaluated value.
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value);
