@@ -208,30 +208,6 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
     return stored ? _readStoredValue(stored) : BlockValue::createString("");
 }
 
-bool _readsWithoutRunning(Label* socket) {
-    if (!socket) return true;
-    int type = socket->getBlockType();
-    if (type == Block::BLOCK_TYPE_LITERAL) return true;
-    StepFunction f = socket->getScriptFunc();
-    return type == Block::BLOCK_TYPE_LABEL && (f == valueVar || f == valueParam);
-}
-
-BlockValue* _readOperand(Script* script, Label* socket, bool& peeked) {
-    peeked = false;
-    if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL) {
-        StepFunction f = socket->getScriptFunc();
-        if (f == valueVar) {
-            peeked = true;
-            return _peekVariable(script, socket);
-        }
-        if (f == valueParam) {
-            peeked = true;  // the call's table holds it
-            return _readParameter(script, socket->getName());
-        }
-    }
-    return script->evaluateExpression(socket);
-}
-
 BlockValue* _peekVariable(Script* script, Label* label) {
     BlockValue* stored = storedVariable(script, label, label->getName());
     if (!stored) return BlockValue::createString("");

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/Dictionary.h"
+#include "runtime/Block.h"
+#include "runtime/Script.h"
 #include "runtime/StepTable.h"
+#include "runtime/blocks/FunctionBlocks.h"
 
 namespace runtime {
 
@@ -68,12 +71,32 @@ BlockValue* _readStoredValue(BlockValue* stored);
 // socket evaluated, a variable set). Same result as evaluating the label.
 BlockValue* _peekVariable(Script* script, Label* label);
 // Whether reading the socket runs no code (a literal, a variable or a
-// parameter): what was
-// peeked before it stays good after it.
-bool _readsWithoutRunning(Label* socket);
+// parameter): what was peeked before it stays good after it.
+inline bool _readsWithoutRunning(Label* socket) {
+    if (!socket) return true;
+    int type = socket->getBlockType();
+    if (type == Block::BLOCK_TYPE_LITERAL) return true;
+    StepFunction f = socket->getScriptFunc();
+    return type == Block::BLOCK_TYPE_LABEL && (f == valueVar || f == valueParam);
+}
 // A socket's value as evaluating it gives it, except that a variable or a
 // parameter is read where it is held (see _peekVariable), which peeked tells.
-BlockValue* _readOperand(Script* script, Label* socket, bool& peeked);
+// Inline: operators read two a step.
+inline BlockValue* _readOperand(Script* script, Label* socket, bool& peeked) {
+    peeked = false;
+    if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL) {
+        StepFunction f = socket->getScriptFunc();
+        if (f == valueVar) {
+            peeked = true;
+            return _peekVariable(script, socket);
+        }
+        if (f == valueParam) {
+            peeked = true;  // the call's table holds it
+            return _readParameter(script, socket->getName());
+        }
+    }
+    return script->evaluateExpression(socket);
+}
 // What "set variable to" does with a name and an evaluated value.
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value);
 
