@@ -46,25 +46,25 @@ struct Place {
     engine::Dictionary::Handle handle{};
 };
 
+// The index of the first of count tables holding the name (tableAt(i) gives
+// table i), with the member's place; -1 when none does. The holder block
+// remembers where it found it (see VariableSlots.h), so a block in a loop
+// looks nothing up by name; without one nothing is remembered.
+template <class TableAt>
+int findHolding(Block* holder, const TableAt& tableAt, int count, const std::string& name,
+                engine::Dictionary::Handle& handle) {
+    return holder ? holder->variableSlots().find(tableAt, count, name, handle)
+                  : VariableSlotCache().find(tableAt, count, name, handle);
+}
+
 // The first place holding the name, with its value; a place without table
-// when none does. The running block remembers where it found it (see
-// VariableSlots.h), so a block in a loop looks nothing up by name.
+// when none does. The running block is the holder.
 template <std::size_t N>
 Place firstHolding(Script* script, const Place (&places)[N], const std::string& name) {
     static_assert(N <= VariableSlotCache::MAX_TABLES, "too many tables");
     engine::Dictionary::Handle handle;
     auto tableAt = [&places](int i) { return places[i].table; };
-    Block* block = script ? script->getCurrentBlock() : nullptr;
-    int found = -1;
-    if (block) {
-        found = block->variableSlots().find(tableAt, static_cast<int>(N), name, handle);
-    } else {
-        for (std::size_t i = 0; i < N && found < 0; ++i) {
-            if (places[i].table && !places[i].table->empty() && places[i].table->find(name, handle)) {
-                found = static_cast<int>(i);
-            }
-        }
-    }
+    int found = findHolding(script ? script->getCurrentBlock() : nullptr, tableAt, static_cast<int>(N), name, handle);
     if (found < 0) return Place{nullptr, nullptr};
     const Place& place = places[found];
     return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
@@ -195,8 +195,7 @@ BlockValue* storedVariable(Script* script, Block* label, const std::string& name
         }
     };
     engine::Dictionary::Handle handle;
-    int found = label ? label->variableSlots().find(tableAt, 7, name, handle)
-                      : VariableSlotCache().find(tableAt, 7, name, handle);
+    int found = findHolding(label, tableAt, 7, name, handle);
     return found < 0 ? nullptr : static_cast<BlockValue*>(handle->second);
 }
 
