@@ -155,11 +155,18 @@ void refillArguments(ReporterFrame& frame, Block* definition, Values values, std
     }
 }
 
-bool holdsValue(engine::Dictionary* table, const BlockValue* value) {
-    for (const auto& entry : *table) {
-        if (entry.second == value) return true;
+// Where a call's body starts. The definition's hat does nothing as a step
+// but clear the continuation data, so the body starts after it, unless the
+// actor is shown executing (the hat has its pause too) or the body is empty
+// (the step past the hat is what pops the call's frame).
+Block* firstStep(Script* script, Sprite* actor, Block* definition) {
+    Block* first = definition->getNext();
+    if (!first || definition->getScriptFunc() != registerFunction || (actor && actor == Script::getEditingSprite())) {
+        return definition;
     }
-    return false;
+    script->setSkipArgCompute(false);
+    script->setData(nullptr);
+    return first;
 }
 
 // Starts a procedure inside the calling script (its body runs as part of it)
@@ -235,9 +242,15 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     script->setSprite(actor);
     script->setScriptVars(scriptVars);
     script->setFnArgs(arguments);
-    script->setCurrentBlock(definition);
+    script->setCurrentBlock(firstStep(script, actor, definition));
     script->setYield(false);
     script->setRunning(true);
+    // Each step of the body lets go of what it made and nobody kept, as a
+    // script's own steps do; a whole computation runs inside one step of
+    // the caller, which would otherwise hold every value of it to its end.
+    // What the caller made before the call is older than the mark.
+    engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
+    const std::size_t mark = pool.mark();
     // The deadline is not checked before the first batch: it was set just now.
     bool ended = false;
     bool ownEnd = false;
@@ -253,6 +266,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
                 break;
             }
             script->invokeStep();
+            pool.releaseSince(mark);
         }
     } while (!ended && script->isRunning() && Utils::now() < deadline);
     script->setRunning(wasRunning);
@@ -260,10 +274,10 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     engine::RefPtr<BlockValue> result = script->getReturnValue();
     script->setReturnValue(nullptr);
 
-    // The caller may still be using the value after the next call at this
-    // depth has replaced the tables' values (or after the tables are gone),
-    // as it could when every call had new tables that lived to the frame's end.
-    if (result && (holdsValue(arguments, result) || !scriptVars->empty())) result->keepForFrame();
+    // The value must last to the end of the caller's step: only the return
+    // value held it since the step that made it ended, and the next call at
+    // this depth may replace the tables' values that hold it.
+    if (result) result->keepForFrame();
     if (!ownEnd) {
         // The frame may have moved (the script's frames grew in a nested call).
         ReporterFrame& kept = script->reporterFrameAt(level);
