@@ -169,3 +169,38 @@ TEST_F(ReporterCalls, EarlyEndsInsideNestedCallsThenCallsAgain) {
     // deleted clone's script finishes its line with erase's tables in force.
     EXPECT_EQ(printed(), (std::vector<std::string>{"nullyz", "", "wz", "nulldz", "c"}));
 }
+
+TEST_F(ReporterCalls, ValuesMadeInsideCallsOutliveTheStepsThatMadeThem) {
+    // Each step of a body lets go of what it made, so results built over
+    // several steps and calls must be held where they are needed. Run with
+    // no actor shown executing and with this one shown (without a pause),
+    // where the body starts at the definition's hat instead of after it.
+    auto lt = [](Label* a, Label* b) { return rep("valueOpLess", {a, b}); };
+    auto minus1 = [](Label* a) { return rep("valueOpSubtract", {a, lit("1")}); };
+    // wrap(x): script variable t = x "!"; return t x.
+    Block* wrap = stack({definition("wrap", {"x"}), blk("blockControlScriptVar", {lit("t")}),
+                         blk("blockVarSet", {lit("t"), join(param("x"), lit("!"))}),
+                         returning(join(rep("valueScriptVar", {}, "t"), param("x")))});
+    // digits(n): if n < 1 return ""; return digits(n - 1) n.
+    Block* digits = stack({definition("digits", {"n"}), withBody(blk("blockControlIf", {lt(param("n"), lit("1"))}), {returning(lit(""))}),
+                           returning(join(call("digits", {minus1(param("n"))}), param("n")))});
+    Block* empty = definition("empty", {"a"});
+    Block* noReturn = stack({definition("noReturn", {"a"}), blk("blockVarSet", {lit("v"), join(param("a"), lit("?"))})});
+    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("wrap", {lit("a")}), call("wrap", {lit("b")}))),
+                         printing(call("digits", {lit("6")})), printing(join(call("empty", {lit("e")}), lit("|"))),
+                         printing(join(call("noReturn", {lit("n")}), rep("valueVar", {}, "v"))), printing(lit("after"))});
+    Sprite* cat = actor("Cat", {wrap, digits, empty, noReturn, main});
+    cat->getVariables()->setObject(BlockValue::createString(""), "v");
+    const int delay = Script::getShowExecutionDelay();
+    for (Sprite* shown : {static_cast<Sprite*>(nullptr), cat}) {
+        SCOPED_TRACE(shown ? "shown executing" : "not shown");
+        Script::setEditingSprite(shown);
+        Script::setShowExecutionDelay(0);
+        capture.clear();
+        rt->triggerFlag();
+        frames();
+        Script::setEditingSprite(nullptr);
+        Script::setShowExecutionDelay(delay);
+        EXPECT_EQ(printed(), (std::vector<std::string>{"a!ab!b", "123456", "null|", "nulln?", "after"}));
+    }
+}
