@@ -27,7 +27,7 @@ public:
     // remembered answer holds.
     template <class TableAt>
     int find(const TableAt& tableAt, int count, const std::string& name, engine::Dictionary::Handle& place) {
-        if (m_found >= 0 && m_found < count && stillValid(tableAt) && m_place->first == name) {
+        if (m_found >= 0 && m_found < count && stillValid(tableAt, name) && m_place->first == name) {
             place = m_place;
             return m_found;
         }
@@ -47,11 +47,35 @@ public:
     }
 
 private:
+    // The holding table must be the one seen, with its stamp. A table in
+    // front of it may be another one (a procedure call's, at another depth
+    // of a recursion): the answer stands while that one lacks the name too,
+    // and it is remembered in place of the one seen before.
     template <class TableAt>
-    bool stillValid(const TableAt& tableAt) const {
-        for (int i = 0; i <= m_found; ++i) {
+    bool stillValid(const TableAt& tableAt, const std::string& name) {
+        for (int i = 0; i < m_found; ++i) {
             engine::Dictionary* table = tableAt(i);
-            if (table != m_tables[i] || (table && table->getStamp() != m_stamps[i])) return false;
+            if (table == m_tables[i] && (!table || table->getStamp() == m_stamps[i])) continue;
+            if (table && lacks(*table, name)) {
+                m_tables[i] = table;
+                m_stamps[i] = table->getStamp();
+            } else if (table) {
+                return false;
+            } else {
+                m_tables[i] = nullptr;
+                m_stamps[i] = 0;
+            }
+        }
+        engine::Dictionary* holder = tableAt(m_found);
+        return holder == m_tables[m_found] && holder && holder->getStamp() == m_stamps[m_found];
+    }
+
+    // Whether the table does not hold the name: a few members by their
+    // names, more by the index.
+    static bool lacks(engine::Dictionary& table, const std::string& name) {
+        if (table.count() > 4) return !table.hasKey(name);
+        for (const auto& entry : table) {
+            if (entry.first == name) return false;
         }
         return true;
     }

@@ -204,3 +204,25 @@ TEST_F(ReporterCalls, ValuesMadeInsideCallsOutliveTheStepsThatMadeThem) {
         EXPECT_EQ(printed(), (std::vector<std::string>{"a!ab!b", "123456", "null|", "nulln?", "after"}));
     }
 }
+
+TEST_F(ReporterCalls, AVariableReadAtEveryDepthOfARecursion) {
+    // r(n): at n divisible by 3 a script variable v hides the actor's; one
+    // block reads v at each depth, where the tables in front of the actor's
+    // are another call's each time (lacking v, or holding it); r(n - 1)
+    // follows while n > 0.
+    auto eq0 = [](Label* a, Label* b) { return rep("valueOpEqual", {rep("valueOpMod", {a, b}), lit("0")}); };
+    Block* r = stack({definition("r", {"n"}),
+                      withBody(blk("blockControlIf", {eq0(param("n"), lit("3"))}),
+                               {blk("blockControlScriptVar", {lit("v")}), blk("blockVarSet", {lit("v"), lit("s")})}),
+                      blk("blockVarSet", {lit("out"), join(rep("valueVar", {}, "out"), rep("valueVar", {}, "v"))}),
+                      withBody(blk("blockControlIf", {rep("valueOpGreater", {param("n"), lit("0")})}),
+                               {returning(call("r", {rep("valueOpSubtract", {param("n"), lit("1")})}))}),
+                      returning(rep("valueVar", {}, "out"))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(call("r", {lit("7")})), printing(rep("valueVar", {}, "v"))});
+    Sprite* cat = actor("Cat", {r, main});
+    cat->getVariables()->setObject(BlockValue::createString("g"), "v");
+    cat->getVariables()->setObject(BlockValue::createString(""), "out");
+    rt->triggerFlag();
+    frames();
+    EXPECT_EQ(printed(), (std::vector<std::string>{"gsggsggs", "g"}));
+}
