@@ -32,8 +32,6 @@ Block* Script::getStartBlock() const {
 
 void Script::setSprite(Sprite* sprite) { m_sprite = sprite; }
 
-BlockValue* Script::getReturnValue() const { return m_returnValue; }
-void Script::setReturnValue(BlockValue* value) { m_returnValue = value; }
 
 void Script::reset() {
     m_sprite = m_homeSprite;

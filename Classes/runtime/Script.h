@@ -5,6 +5,7 @@
 // push States on the same script; they never make a new Script.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Dictionary.h"
@@ -124,8 +125,11 @@ public:
     void setFnArgs(engine::Dictionary* args) { m_fnArgs = args; }
     engine::Dictionary* getScriptVars() const { return m_scriptVars; }
     void setScriptVars(engine::Dictionary* vars) { m_scriptVars = vars; }
-    BlockValue* getReturnValue() const;
-    void setReturnValue(BlockValue* value);
+    BlockValue* getReturnValue() const { return m_returnValue; }
+    void setReturnValue(BlockValue* value) { m_returnValue = value; }
+    void setReturnValue(engine::RefPtr<BlockValue>&& value) { m_returnValue = std::move(value); }
+    // The return value, handed over: none is left here.
+    engine::RefPtr<BlockValue> takeReturnValue() { return std::move(m_returnValue); }
 
     unsigned getPauseDeadline() const { return m_pauseDeadline; }
 

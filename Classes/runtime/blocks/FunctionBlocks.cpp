@@ -4,7 +4,9 @@
 // frame on the calling script, which restores the caller when it is popped.
 #include "runtime/blocks/FunctionBlocks.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Log.h"
@@ -25,6 +27,12 @@ constexpr int MAX_REPORTER_CALL_DEPTH = 1000;
 int s_reporterCallDepth = 0;
 
 using Values = const engine::RefPtr<BlockValue>*;
+
+// Parameter names mostly differ in their first letter or their length.
+bool sameName(const std::string& a, const std::string& b) {
+    std::size_t n = a.size();
+    return n == b.size() && (n == 0 || (a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0)));
+}
 
 BlockValue* valueAt(Values values, std::size_t count, int i) {
     BlockValue* value = static_cast<std::size_t>(i) < count ? values[i].get() : nullptr;
@@ -107,7 +115,7 @@ bool holdsParameters(const ReporterFrame& frame, Label* parameters, int count) {
         Label* parameter = parameters->getSocketAt(i);
         if (!parameter) continue;
         if (entry == table->end() || place == frame.argumentPlaces.size() || &*entry != &*frame.argumentPlaces[place] ||
-            entry->first != parameter->getName()) {
+            !sameName(entry->first, parameter->getName())) {
             return false;
         }
         ++entry;
@@ -239,7 +247,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     refillArguments(*frame, definition, values, valueCount);
 
     script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
-    script->setSprite(actor);
+    if (script->getSprite() != actor) script->setSprite(actor);
     script->setScriptVars(scriptVars);
     script->setFnArgs(arguments);
     script->setCurrentBlock(firstStep(script, actor, definition));
@@ -271,8 +279,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     } while (!ended && script->isRunning() && Utils::now() < deadline);
     script->setRunning(wasRunning);
     script->setYield(wasYield);
-    engine::RefPtr<BlockValue> result = script->getReturnValue();
-    script->setReturnValue(nullptr);
+    engine::RefPtr<BlockValue> result = script->takeReturnValue();
 
     // The value must last to the end of the caller's step: only the return
     // value held it since the step that made it ended, and the next call at
@@ -371,7 +378,7 @@ BlockValue* blockControlReturn(Script* script, const StepArgs& args) {
             }
         }
     }
-    script->setReturnValue(value);
+    script->setReturnValue(std::move(value));
     script->setYield(true);
     return BlockValue::getTrue();
 }
@@ -394,7 +401,7 @@ BlockValue* _readParameter(Script* script, const std::string& name) {
         if (arguments->count() <= 4) {
             // A few parameters are found sooner by their names than by a hash.
             for (const auto& entry : *arguments) {
-                if (entry.first == name) {
+                if (sameName(entry.first, name)) {
                     value = static_cast<BlockValue*>(entry.second);
                     break;
                 }
