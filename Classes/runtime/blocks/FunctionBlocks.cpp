@@ -15,6 +15,7 @@
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
 
@@ -92,7 +93,8 @@ public:
         : m_count(args.size() > first ? args.size() - first : 0) {
         if (m_count > INLINE) m_more.resize(m_count);
         engine::RefPtr<BlockValue>* values = m_count > INLINE ? m_more.data() : m_inline;
-        for (std::size_t i = 0; i < m_count; ++i) values[i] = script->evaluateExpression(args[first + i]);
+        bool peeked;  // a peeked value is held here like any other
+        for (std::size_t i = 0; i < m_count; ++i) values[i] = _readOperand(script, args[first + i], peeked);
     }
     const engine::RefPtr<BlockValue>* data() const { return m_count > INLINE ? m_more.data() : m_inline; }
     std::size_t size() const { return m_count; }
@@ -365,7 +367,8 @@ BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlReturn(Script* script, const StepArgs& args) {
-    engine::RefPtr<BlockValue> value = script->evaluateExpression(args[0]);
+    bool peeked;  // a peeked value is held from here on
+    engine::RefPtr<BlockValue> value = _readOperand(script, args[0], peeked);
     script->setCurrentBlock(nullptr);
     State* top = script->peekState();
     if (top && top->getContainerType() == CONTAINER_FUNCTION) {
