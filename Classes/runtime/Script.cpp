@@ -32,7 +32,6 @@ Block* Script::getStartBlock() const {
 
 void Script::setSprite(Sprite* sprite) { m_sprite = sprite; }
 
-
 void Script::reset() {
     m_sprite = m_homeSprite;
     emptyStack();
