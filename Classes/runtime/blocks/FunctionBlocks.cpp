@@ -252,7 +252,8 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     if (script->getSprite() != actor) script->setSprite(actor);
     script->setScriptVars(scriptVars);
     script->setFnArgs(arguments);
-    script->setCurrentBlock(firstStep(script, actor, definition));
+    Block* first = firstStep(script, actor, definition);
+    script->setCurrentBlock(first);
     script->setYield(false);
     script->setRunning(true);
     // Each step of the body lets go of what it made and nobody kept, as a
@@ -262,10 +263,13 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
     const std::size_t mark = pool.mark();
     // The deadline is not checked before the first batch: it was set just now.
+    // A hat started after counts as a step of that batch, so that the clock
+    // is read after the same steps as when the hat is stepped.
+    int stepped = first == definition ? 0 : 1;
     bool ended = false;
     bool ownEnd = false;
     do {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = stepped; i < 100; ++i) {
             Block* current = script->getCurrentBlock();
             if (!current || current == marker) {
                 ownEnd = current != nullptr;
@@ -278,6 +282,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
             script->invokeStep();
             pool.releaseSince(mark);
         }
+        stepped = 0;
     } while (!ended && script->isRunning() && Utils::now() < deadline);
     script->setRunning(wasRunning);
     script->setYield(wasYield);
