@@ -97,14 +97,19 @@ public:
     void setString(const char* s);
     void setString(const std::string& s);
     // Numbers inline while nothing is to be dropped or refused.
+    // Whether the payload holds something to let go of first (a list, an
+    // object, a joined text).
+    bool holdsContainer() const {
+        return m_kind == TYPE_LIST || m_kind == TYPE_OBJECT || (m_kind == TYPE_STRING && m_payload.joined);
+    }
     void setInteger(int i) {
-        if (m_shared || m_kind == TYPE_LIST || m_kind == TYPE_OBJECT) return setIntegerChecked(i);
+        if (m_shared || holdsContainer()) return setIntegerChecked(i);
         m_kind = TYPE_INTEGER;
         m_payload.integer = i;
         m_textValid = false;
     }
     void setDouble(double d) {
-        if (m_shared || m_kind == TYPE_LIST || m_kind == TYPE_OBJECT) return setDoubleChecked(d);
+        if (m_shared || holdsContainer()) return setDoubleChecked(d);
         m_kind = TYPE_DOUBLE;
         m_payload.number = d;
         m_textValid = false;

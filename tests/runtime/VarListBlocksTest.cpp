@@ -178,6 +178,22 @@ TEST_F(VarListBlocks, ChangeByMakesANewNumber) {
     EXPECT_EQ(cat->getVariables()->get<BlockValue>("i")->getStdString(), "3");
 }
 
+// A text that shares a joined buffer, changed by a number in place, lets go
+// of the buffer (the leak checker of the checked build sees it otherwise).
+TEST_F(VarListBlocks, ChangeByOfAJoinedTextReleasesItsBuffer) {
+    std::string digits(300, '1');
+    {
+        engine::AutoreleasePool pool;  // when it goes, only the tables hold the values
+        BlockValue* joined = BlockValue::createJoined(text(digits.c_str()), "2");
+        ASSERT_EQ(joined->getStdString(), digits + "2");
+        cat->getVariables()->setObject(joined, "long");
+        cat->getVariables()->setObject(text((digits + "2").c_str()), "plain");
+    }
+    run({blk("blockVarChangeBy", {lit("long"), lit("1")}), blk("blockVarChangeBy", {lit("plain"), lit("1")})});
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("long")->getStdString(),
+              cat->getVariables()->get<BlockValue>("plain")->getStdString());
+}
+
 // A variable block remembers where it found its variable; the answer must
 // follow every change of the tables it searches.
 TEST_F(VarListBlocks, ARememberedPlaceFollowsTheTables) {
