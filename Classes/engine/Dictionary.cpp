@@ -4,11 +4,6 @@ namespace engine {
 
 Dictionary::~Dictionary() { removeAllObjects(); }
 
-uint64_t Dictionary::nextStamp() {
-    static uint64_t s_last = 0;  // dictionaries live on the engine's thread
-    return ++s_last;
-}
-
 Ref* Dictionary::objectForKey(const std::string& key) const {
     auto it = m_index.find(key);
     return it == m_index.end() ? nullptr : it->second->second;

@@ -60,6 +60,11 @@ public:
     // replaced), and is never reused by another dictionary: a kept Handle is
     // valid while the dictionary's stamp is the one seen with it.
     uint64_t getStamp() const { return m_stamp; }
+    // The newest stamp given to any dictionary: unchanged while no dictionary
+    // was made, emptied, destroyed or had a key added or removed. Code that
+    // swaps whole tables without any of that calls markChange().
+    static uint64_t lastStamp() { return s_lastStamp; }
+    static void markChange() { ++s_lastStamp; }
 
     std::vector<std::string> allKeys() const;
     // The first key whose value is this object (identity), or empty.
@@ -69,7 +74,8 @@ public:
     std::list<Entry>::const_iterator end() const { return m_entries.end(); }
 
 private:
-    static uint64_t nextStamp();
+    static uint64_t nextStamp() { return ++s_lastStamp; }
+    static inline uint64_t s_lastStamp = 0;  // dictionaries live on the engine's thread
     uint64_t m_stamp = nextStamp();
     std::list<Entry> m_entries;
     std::unordered_map<std::string, std::list<Entry>::iterator> m_index;

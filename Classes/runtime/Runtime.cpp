@@ -253,7 +253,10 @@ void Runtime::setStage(Stage* stage) {
     assignOwned(m_stage, stage);
 }
 
-void Runtime::setBackground(Sprite* background) { assignOwned(m_background, background); }
+void Runtime::setBackground(Sprite* background) {
+    assignOwned(m_background, background);
+    engine::Dictionary::markChange();  // variable look-ups that remembered the old stage look again
+}
 
 void Runtime::addSprite(Sprite* actor) {
     if (!actor) return;

@@ -9,8 +9,15 @@
 // key added or removed), the answer is the same, so a block in a loop skips
 // the look-ups by name. Cached tables are compared, never read: one that has
 // gone cannot be mistaken for a new one, whose stamp is new.
+//
+// Cheaper still: while no dictionary anywhere was made, destroyed or re-keyed
+// (Dictionary::lastStamp() unchanged), the tables a look-up order yields
+// depend only on the script, its actor and the script's own two tables (an
+// actor's or the stage's tables are replaced only by new ones). So a block
+// asked again in the same context is answered without touching the tables.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/Dictionary.h"
@@ -19,19 +26,62 @@ namespace runtime {
 
 class VariableSlotCache {
 public:
+    // Names are short, and compared on every remembered look-up: up to 8
+    // characters as one word, without a library call. A string's storage
+    // always has room for its capacity, so 8 bytes are there to read when the
+    // capacity is 8 or more; the bytes past the name are masked off.
+    __attribute__((always_inline)) static bool sameName(const std::string& a, const std::string& b) {
+        std::size_t n = a.size();
+        if (n != b.size()) return false;
+        constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+        if (!littleEndian || n > 8 || a.capacity() < 8 || b.capacity() < 8) return a.compare(b) == 0;
+        uint64_t x, y;
+        std::memcpy(&x, a.data(), 8);
+        std::memcpy(&y, b.data(), 8);
+        uint64_t mask = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;  // the first n bytes
+        return ((x ^ y) & mask) == 0;
+    }
+
     static constexpr int MAX_TABLES = 8;
+
+    // What the tables of one look-up order are worked out from.
+    struct Context {
+        const void* script;
+        const void* actor;
+        const void* scriptVars;
+        const void* fnArgs;
+        int order;  // which look-up order: each caller's own number
+        bool operator==(const Context& o) const {
+            return script == o.script && actor == o.actor && scriptVars == o.scriptVars && fnArgs == o.fnArgs &&
+                   order == o.order;
+        }
+    };
 
     // The index of the first of count tables holding the name, with the
     // member's place; -1 when none holds it. tableAt(i) gives table i (none
     // allowed); tables after the one found are not asked for while the
     // remembered answer holds.
     template <class TableAt>
-    int find(const TableAt& tableAt, int count, const std::string& name, engine::Dictionary::Handle& place) {
-        if (m_found >= 0 && m_found < count && stillValid(tableAt, name) && m_place->first == name) {
-            place = m_place;
-            return m_found;
+    int find(const Context& context, const TableAt& tableAt, int count, const std::string& name,
+             engine::Dictionary::Handle& place) {
+        if (m_found >= 0) {
+            // The place is read only once it is known to be valid.
+            uint64_t now = engine::Dictionary::lastStamp();
+            if (m_seen == now && m_context == context) {
+                if (sameName(m_place->first, name)) {
+                    place = m_place;
+                    return m_found;
+                }
+            } else if (m_found < count && stillValid(tableAt, name) && sameName(m_place->first, name)) {
+                m_seen = now;
+                m_context = context;
+                place = m_place;
+                return m_found;
+            }
         }
         m_found = -1;
+        m_seen = engine::Dictionary::lastStamp();
+        m_context = context;
         if (count > MAX_TABLES) count = MAX_TABLES;
         for (int i = 0; i < count; ++i) {
             engine::Dictionary* table = tableAt(i);
@@ -81,6 +131,8 @@ private:
     }
 
     int m_found = -1;  // index of the holding table; -1: nothing cached
+    uint64_t m_seen = 0;  // lastStamp() when the answer was last checked
+    Context m_context{};
     engine::Dictionary* m_tables[MAX_TABLES] = {};
     uint64_t m_stamps[MAX_TABLES] = {};
     engine::Dictionary::Handle m_place;

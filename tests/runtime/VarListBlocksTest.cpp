@@ -154,6 +154,38 @@ TEST_F(VarListBlocks, SetStoresTheValueItselfAndRefreshesWatchers) {
     EXPECT_FALSE(cat->getVarTransient()->hasKey("i"));
 }
 
+// A number set into a variable whose value only its table holds may be
+// written into that value; what anyone else holds stays as it was, the type
+// is the new value's, and the member goes to the end as a replaced one does.
+TEST_F(VarListBlocks, SetOfANumberLeavesWhatOthersHold) {
+    BlockValue* inList = nullptr;
+    {
+        engine::AutoreleasePool pool;  // when it goes, only the tables hold the values
+        cat->getVariables()->setObject(integer(1), "a");
+        inList = integer(1);
+        cat->getVariables()->setObject(inList, "b");
+        cat->getLists()->setObject(listOf({inList}), "l");
+        cat->getVariables()->setObject(text("old"), "c");
+        cat->getVariables()->setObject(BlockValue::createDouble(0.5), "d");
+    }
+    run({blk("blockVarSet", {lit("a"), lit("2.5")}), blk("blockVarSet", {lit("b"), lit("7")}),
+         blk("blockVarSet", {lit("c"), lit("3")})});
+    auto* vars = cat->getVariables();
+    EXPECT_EQ(vars->get<BlockValue>("a")->getType(), BlockValue::TYPE_DOUBLE);
+    EXPECT_EQ(vars->get<BlockValue>("a")->getStdString(), "2.5");
+    EXPECT_EQ(vars->get<BlockValue>("b")->getStdString(), "7");
+    EXPECT_EQ(inList->getStdString(), "1");
+    EXPECT_EQ(items(cat->getLists()->get<BlockValue>("l")), (Strings{"1"}));
+    EXPECT_EQ(vars->get<BlockValue>("c")->getType(), BlockValue::TYPE_INTEGER);
+    EXPECT_EQ(vars->get<BlockValue>("c")->getStdString(), "3");
+    EXPECT_EQ(vars->allKeys(), (Strings{"d", "a", "b", "c"}));
+
+    // set d to a, then change a: d keeps the number it was given.
+    run({blk("blockVarSet", {lit("d"), var("a")}), blk("blockVarChangeBy", {lit("a"), lit("1")})});
+    EXPECT_EQ(vars->get<BlockValue>("d")->getStdString(), "2.5");
+    EXPECT_EQ(vars->get<BlockValue>("a")->getStdString(), "3.5");
+}
+
 TEST_F(VarListBlocks, ChangeByMakesANewNumber) {
     BlockValue* shared = integer(5);
     cat->getVariables()->setObject(shared, "a");
@@ -243,6 +275,57 @@ TEST_F(VarListBlocks, ARememberedPlaceFollowsTheTables) {
     runOnce();  // held nowhere: nothing is made
     EXPECT_FALSE(cat->getVariables()->hasKey("n"));
     EXPECT_FALSE(cat->getVarTransient()->hasKey("n"));
+}
+
+// Tables swapped for ones that already exist (as calls and returns do) make
+// no dictionary, yet the remembered answer must follow them.
+TEST_F(VarListBlocks, ARememberedPlaceFollowsTablesSwappedForExistingOnes) {
+    Sprite* dog = actor("Dog", {});
+    dog->getVariables()->setObject(text("dog"), "v");
+    cat->getVariables()->setObject(text("cat"), "v");
+    cat->getVariables()->setObject(integer(0), "n");
+    engine::Dictionary* withV = engine::Dictionary::create();
+    withV->setObject(text("arg"), "v");
+    withV->setObject(integer(100), "n");
+    engine::Dictionary* empty = engine::Dictionary::create();
+    engine::Dictionary* ownVars = engine::Dictionary::create();
+    ownVars->setObject(text("script's"), "v");
+    engine::Dictionary* noVars = script->getScriptVars();
+    Label* v = var("v");
+    Block* changeN = blk("blockVarChangeBy", {lit("n"), lit("1")});
+    Script* s = Script::create(cat, stack({blk("registerFlagTrigger"), changeN}));
+    s->setRunning(true);
+    auto change = [&](engine::Dictionary* args) {  // runs the one block, nothing made around it
+        s->setFnArgs(args);
+        s->setCurrentBlock(changeN);
+        s->invokeStep();
+    };
+
+    struct Case {
+        const char* what;
+        engine::Dictionary* args;
+        engine::Dictionary* vars;
+        Sprite* who;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"actor's", empty, noVars, cat, "cat"},     {"argument", withV, noVars, cat, "arg"},
+        {"actor's again", empty, noVars, cat, "cat"}, {"script variable", empty, ownVars, cat, "script's"},
+        {"another actor", empty, noVars, dog, "dog"}, {"back", empty, noVars, cat, "cat"},
+    };
+    for (const Case& c : cases) {
+        script->setFnArgs(c.args);
+        script->setScriptVars(c.vars);
+        script->setSprite(c.who);
+        for (int again = 0; again < 2; ++again) EXPECT_EQ(evalText(v), c.seen) << c.what;
+    }
+
+    change(empty);
+    change(withV);
+    change(withV);
+    change(empty);
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "2");
+    EXPECT_EQ(withV->get<BlockValue>("n")->getStdString(), "102");
 }
 
 TEST_F(VarListBlocks, ShowAndHideActOnTheNamedWatcher) {

@@ -46,34 +46,41 @@ struct Place {
     engine::Dictionary::Handle handle{};
 };
 
+// Each look-up order's number, told apart by a block's remembered place.
+enum LookupOrder { ORDER_FIXED = 1, ORDER_TABLE_OF, ORDER_SET, ORDER_CHANGE, ORDER_READ };
+
 // The index of the first of count tables holding the name (tableAt(i) gives
 // table i), with the member's place; -1 when none does. The holder block
 // remembers where it found it (see VariableSlots.h), so a block in a loop
 // looks nothing up by name; without one nothing is remembered.
 template <class TableAt>
-int findHolding(Block* holder, const TableAt& tableAt, int count, const std::string& name,
-                engine::Dictionary::Handle& handle) {
-    return holder ? holder->variableSlots().find(tableAt, count, name, handle)
-                  : VariableSlotCache().find(tableAt, count, name, handle);
+int findHolding(Block* holder, Script* script, int order, const TableAt& tableAt, int count,
+                const std::string& name, engine::Dictionary::Handle& handle) {
+    if (!holder || !script) return VariableSlotCache().find({}, tableAt, count, name, handle);
+    VariableSlotCache::Context context{script, script->getSprite(), script->getScriptVars(), script->getFnArgs(),
+                                       order};
+    return holder->variableSlots().find(context, tableAt, count, name, handle);
 }
 
-// The first place holding the name, with its value; a place without table
-// when none does. The running block is the holder.
-template <std::size_t N>
-Place firstHolding(Script* script, const Place (&places)[N], const std::string& name) {
-    static_assert(N <= VariableSlotCache::MAX_TABLES, "too many tables");
+// The first of count places holding the name (placeAt(i) gives place i), with
+// its value; a place without table when none does. The running block is the
+// holder. Places are worked out only when asked for.
+template <class PlaceAt>
+Place firstHolding(Script* script, int order, const PlaceAt& placeAt, int count, const std::string& name) {
     engine::Dictionary::Handle handle;
-    auto tableAt = [&places](int i) { return places[i].table; };
-    int found = findHolding(script ? script->getCurrentBlock() : nullptr, tableAt, static_cast<int>(N), name, handle);
+    auto tableAt = [&placeAt](int i) { return placeAt(i).table; };
+    int found = findHolding(script ? script->getCurrentBlock() : nullptr, script, order, tableAt, count, name, handle);
     if (found < 0) return Place{nullptr, nullptr};
-    const Place& place = places[found];
+    Place place = placeAt(found);
     return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
 }
 
-// Stores the value in the first place holding the name; false when none does.
+// Stores the value in the first of a fixed list of places holding the name;
+// false when none does. Nothing is remembered.
 template <std::size_t N>
-bool storeInFirst(Script* script, const Place (&places)[N], const std::string& name, BlockValue* value) {
-    Place place = firstHolding(script, places, name);
+bool storeInFirst(const Place (&places)[N], const std::string& name, BlockValue* value) {
+    static_assert(N <= VariableSlotCache::MAX_TABLES, "too many tables");
+    Place place = firstHolding(nullptr, ORDER_FIXED, [&places](int i) { return places[i]; }, static_cast<int>(N), name);
     if (!place.table) return false;
     place.table->setObjectAt(place.handle, value);
     if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, value);
@@ -138,16 +145,18 @@ std::string _variableNameOf(Script* script, Label* socket, bool acceptList) {
 engine::Dictionary* _findVariableTable(Script* script, Runtime* runtime, const std::string& name, BlockValue** value) {
     Sprite* actor = script ? script->getSprite() : nullptr;
     Sprite* background = runtime ? runtime->getBackground() : nullptr;
-    const Place places[] = {
-        {script ? script->getScriptVars() : nullptr, nullptr},
-        {script ? script->getFnArgs() : nullptr, nullptr},
-        {listsOf(actor), nullptr},
-        {varsOf(actor), nullptr},
-        {listsOf(background), nullptr},
-        {varsOf(background), nullptr},
-        {transientOf(actor), nullptr},
+    auto placeAt = [script, actor, background](int i) -> Place {
+        switch (i) {
+            case 0: return {script ? script->getScriptVars() : nullptr, nullptr};
+            case 1: return {script ? script->getFnArgs() : nullptr, nullptr};
+            case 2: return {listsOf(actor), nullptr};
+            case 3: return {varsOf(actor), nullptr};
+            case 4: return {listsOf(background), nullptr};
+            case 5: return {varsOf(background), nullptr};
+            default: return {transientOf(actor), nullptr};
+        }
     };
-    Place place = firstHolding(script, places, name);
+    Place place = firstHolding(script, ORDER_TABLE_OF, placeAt, 7, name);
     if (value) *value = place.value;
     return place.table;
 }
@@ -156,21 +165,49 @@ bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
     Sprite* background = backgroundActor();
     if (!actor || actor == background) {
         const Place places[] = {{varsOf(background), background}};
-        if (!storeInFirst(nullptr, places, name, value)) storeTransient(background, name, value);
+        if (!storeInFirst(places, name, value)) storeTransient(background, name, value);
     } else {
         const Place places[] = {{varsOf(actor), actor}, {varsOf(background), background}};
-        if (!storeInFirst(nullptr, places, name, value)) storeTransient(actor, name, value);
+        if (!storeInFirst(places, name, value)) storeTransient(actor, name, value);
     }
     return true;
 }
 
 void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) {
     Sprite* actor = script->getSprite();
-    Sprite* background = backgroundActor();
-    const Place places[] = {{script->getScriptVars(), nullptr}, {script->getFnArgs(), nullptr},
-                            {varsOf(actor), actor},             {listsOf(actor), nullptr},
-                            {listsOf(background), nullptr},     {varsOf(background), background}};
-    if (!storeInFirst(script, places, name, value)) storeTransient(actor, name, value);
+    auto placeAt = [script, actor](int i) -> Place {
+        switch (i) {
+            case 0: return {script->getScriptVars(), nullptr};
+            case 1: return {script->getFnArgs(), nullptr};
+            case 2: return {varsOf(actor), actor};
+            case 3: return {listsOf(actor), nullptr};
+            case 4: return {listsOf(backgroundActor()), nullptr};
+            default: {
+                Sprite* background = backgroundActor();
+                return {varsOf(background), background};
+            }
+        }
+    };
+    Place place = firstHolding(script, ORDER_SET, placeAt, 6, name);
+    if (!place.table) {
+        storeTransient(actor, name, value);
+        return;
+    }
+    BlockValue* held = place.value;
+    uint32_t kind = value->getType();
+    if (held != value && (kind == BlockValue::TYPE_DOUBLE || kind == BlockValue::TYPE_INTEGER) &&
+        held->getReferenceCount() == 1 && !held->isSharedConstant()) {
+        // Only the table holds the old value, so no one can tell it from a
+        // new one: it takes the number, and goes to the end of the table as a
+        // replaced member does.
+        if (kind == BlockValue::TYPE_DOUBLE) held->setDouble(value->getDouble());
+        else held->setInteger(value->getInteger());
+        place.table->moveToEnd(place.handle);
+        value = held;
+    } else {
+        place.table->setObjectAt(place.handle, value);
+    }
+    if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, value);
 }
 
 // ---- the blocks ----
@@ -195,7 +232,7 @@ BlockValue* storedVariable(Script* script, Block* label, const std::string& name
         }
     };
     engine::Dictionary::Handle handle;
-    int found = findHolding(label, tableAt, 7, name, handle);
+    int found = findHolding(label, script, ORDER_READ, tableAt, 7, name, handle);
     return found < 0 ? nullptr : static_cast<BlockValue*>(handle->second);
 }
 
@@ -233,13 +270,19 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
     std::string scratch;
     const std::string& name = _variableNameRef(script, args[0], false, scratch);
     Sprite* actor = script->getSprite();
-    Sprite* background = backgroundActor();
-    const Place places[] = {{script->getScriptVars(), nullptr},
-                            {script->getFnArgs(), nullptr},
-                            {varsOf(actor), actor},
-                            {varsOf(background), background},
-                            {transientOf(actor), nullptr}};
-    Place place = firstHolding(script, places, name);
+    auto placeAt = [script, actor](int i) -> Place {
+        switch (i) {
+            case 0: return {script->getScriptVars(), nullptr};
+            case 1: return {script->getFnArgs(), nullptr};
+            case 2: return {varsOf(actor), actor};
+            case 3: {
+                Sprite* background = backgroundActor();
+                return {varsOf(background), background};
+            }
+            default: return {transientOf(actor), nullptr};
+        }
+    };
+    Place place = firstHolding(script, ORDER_CHANGE, placeAt, 5, name);
     if (!place.table) return nullptr;
     double before = place.value->getDouble();
     Label* deltaSocket = args[1];
@@ -249,7 +292,7 @@ BlockValue* blockVarChangeBy(Script* script, const StepArgs& args) {
     if (!literal && !_readsWithoutRunning(deltaSocket)) {
         // The delta may have run a procedure that changed the tables: find
         // the variable again, and store by name in the same table if it went.
-        Place again = firstHolding(script, places, name);
+        Place again = firstHolding(script, ORDER_CHANGE, placeAt, 5, name);
         if (again.table != place.table) {
             auto* changed = new BlockValue(before + delta);
             place.table->setObject(changed, name);
@@ -357,7 +400,7 @@ bool _blockFuncSet(const std::string& property, Sprite* actor, BlockValue* value
         return true;
     }
     const Place places[] = {{varsOf(background), background}};
-    return storeInFirst(nullptr, places, property, value);
+    return storeInFirst(places, property, value);
 }
 
 bool _blockVarPropSet(const std::string& property, Sprite* actor, BlockValue* value) {
