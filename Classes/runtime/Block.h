@@ -172,6 +172,8 @@ public:
         if (!m_variableSlots) makeVariableSlots();
         return *m_variableSlots;
     }
+    // The same, none when nothing was remembered yet.
+    VariableSlotCache* rememberedVariableSlots() const { return m_variableSlots.get(); }
 
     // The sockets as step arguments (a view, no copy).
     StepArgs socketArgs() const { return StepArgs(m_containers.data(), m_containers.size()); }

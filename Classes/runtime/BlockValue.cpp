@@ -472,17 +472,6 @@ bool BlockValue::getBoolean() const {
     }
 }
 
-namespace {
-
-int doubleToInt(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT_MAX;
-    if (d <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(d);  // truncates toward zero
-}
-
-}  // namespace
-
 int BlockValue::convertToInteger() const {
     switch (m_kind) {
         case TYPE_STRING:
@@ -491,7 +480,7 @@ int BlockValue::convertToInteger() const {
         case TYPE_BOOLEAN:
             return m_payload.integer;
         case TYPE_DOUBLE:
-            return doubleToInt(m_payload.number);
+            return toInteger(m_payload.number);
         case TYPE_LIST:
             return m_payload.list ? static_cast<int>(m_payload.list->count()) : 0;
         case TYPE_OBJECT:

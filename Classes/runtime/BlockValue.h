@@ -17,6 +17,7 @@
 // result pointers against them. Setters called on them are refused (and
 // logged as an assertion).
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -143,6 +144,14 @@ public:
     bool getBoolean() const;
     // Numbers inline: the interpreter reads one or two per step.
     int getInteger() const { return m_kind == TYPE_INTEGER ? m_payload.integer : convertToInteger(); }
+    // A double as getInteger gives it: truncated toward zero, clamped to
+    // 32 bits, NaN as 0.
+    static int toInteger(double d) {
+        if (d != d) return 0;
+        if (d >= 2147483647.0) return INT_MAX;
+        if (d <= -2147483648.0) return INT_MIN;
+        return static_cast<int>(d);
+    }
     double getDouble() const {
         return m_kind == TYPE_DOUBLE ? m_payload.number
                : m_kind == TYPE_INTEGER ? static_cast<double>(m_payload.integer)

@@ -61,11 +61,20 @@ public:
     // member's place; -1 when none holds it. tableAt(i) gives table i (none
     // allowed); tables after the one found are not asked for while the
     // remembered answer holds.
+    // The remembered answer when nothing can have changed it since (the
+    // cheaper check above), without asking for a table; -1: ask find.
+    int recall(const Context& context, const std::string& name, engine::Dictionary::Handle& place) const {
+        // The place is read only once it is known to be valid.
+        if (m_found < 0 || m_seen != engine::Dictionary::lastStamp() || !(m_context == context)) return -1;
+        if (!sameName(m_place->first, name)) return -1;
+        place = m_place;
+        return m_found;
+    }
+
     template <class TableAt>
     int find(const Context& context, const TableAt& tableAt, int count, const std::string& name,
              engine::Dictionary::Handle& place) {
         if (m_found >= 0) {
-            // The place is read only once it is known to be valid.
             uint64_t now = engine::Dictionary::lastStamp();
             if (m_seen == now && m_context == context) {
                 if (sameName(m_place->first, name)) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -359,4 +360,78 @@ TEST_F(OperatorBlocks, RandomNumbers) {
 
     EXPECT_EQ(eval("valueOpRandom", {"5", "5"})->getInteger(), 5);
     EXPECT_EQ(eval("valueOpRandom", {"-3", "-3"})->getInteger(), -3);
+}
+
+// Arithmetic over literals and variables holding numbers is worked out
+// without a value per operator; it must give what the general way gives.
+// Script variables are read by a reporter the short way does not take, so
+// the same trees over them go the general way.
+TEST_F(OperatorBlocks, ArithmeticOverNumbersAgreesWithTheGeneralWay) {
+    auto number = [](double d) { return BlockValue::createDouble(d); };
+    auto integer = [](int i) { return BlockValue::createInteger(i); };
+    auto text = [](const char* s) { return BlockValue::createString(s); };
+    const std::vector<BlockValue*> values = {
+        integer(7),         integer(-7),    integer(0),          integer(INT_MAX), integer(INT_MIN),
+        number(2.5),        number(-0.5),   number(1e308),       number(NAN),      number(INFINITY),
+        number(-2147483649.0), text("5"),   text("abc"),         text(""),         BlockValue::getTrue(),
+    };
+    const char* ops[] = {"valueOpAdd", "valueOpSubtract", "valueOpMultiply", "valueOpDivide", "valueOpMod"};
+    auto same = [](BlockValue* a, BlockValue* b, const std::string& what) {
+        EXPECT_EQ(a->getType(), b->getType()) << what;
+        EXPECT_EQ(a->getStdString(), b->getStdString()) << what;
+    };
+    engine::Dictionary* scriptVars = script->getScriptVars();
+    for (BlockValue* a : values) {
+        for (BlockValue* b : values) {
+            cat->getVariables()->setObject(a, "a");
+            cat->getVariables()->setObject(b, "b");
+            scriptVars->setObject(a, "a");
+            scriptVars->setObject(b, "b");
+            for (const char* op : ops) {
+                for (const char* inner : {"valueOpMod", "valueOpDivide"}) {
+                    std::string what = std::string(op) + "(" + inner + "(" + a->getStdString() + ", " +
+                                       b->getStdString() + "), 3)";
+                    auto tree = [&](const char* reporter) {
+                        Label* x = rep(reporter, {}, "a");
+                        Label* y = rep(reporter, {}, "b");
+                        return rep(op, {rep(inner, {x, y}), lit("3")});
+                    };
+                    // Script variables first in the look-up: the short way
+                    // reads the same values through the variable reporter.
+                    same(eval(tree("valueVar")), eval(tree("valueScriptVar")), what);
+                    same(eval(rep(op, {rep("valueVar", {}, "a"), rep("valueVar", {}, "b")})),
+                         eval(rep(op, {rep("valueScriptVar", {}, "a"), rep("valueScriptVar", {}, "b")})), op);
+                }
+            }
+        }
+    }
+}
+
+// "set variable to" a number tree stores what evaluating the tree gives,
+// writing into the held value only when nothing else holds it.
+TEST_F(OperatorBlocks, SetToArithmeticStoresTheNumber) {
+    BlockValue* kept = nullptr;
+    {
+        engine::AutoreleasePool pool;  // when it goes, only the tables (and kept) hold the values
+        cat->getVariables()->setObject(BlockValue::createInteger(4), "x");
+        kept = BlockValue::createInteger(4);
+        kept->retain();
+        cat->getVariables()->setObject(kept, "y");
+    }
+    Label* x = rep("valueVar", {}, "x");
+    Label* y = rep("valueVar", {}, "y");
+    Block* top = stack({blk("registerFlagTrigger"), blk("blockVarSet", {lit("x"), rep("valueOpMod", {x, lit("3")})}),
+                        blk("blockVarSet", {lit("y"), rep("valueOpDivide", {y, lit("8")})}),
+                        blk("blockVarSet", {lit("z"), rep("valueOpAdd", {x, y})})});
+    Script* s = Script::create(cat, top);
+    s->setRunning(true);
+    for (int i = 0; i < 10 && s->getCurrentBlock(); ++i) s->invokeStep();
+    auto* vars = cat->getVariables();
+    EXPECT_EQ(vars->get<BlockValue>("x")->getType(), BlockValue::TYPE_INTEGER);
+    EXPECT_EQ(vars->get<BlockValue>("x")->getStdString(), "1");
+    EXPECT_EQ(vars->get<BlockValue>("y")->getStdString(), "0.5");
+    EXPECT_EQ(kept->getStdString(), "4");  // held elsewhere: replaced, not written into
+    EXPECT_EQ(cat->getVarTransient()->get<BlockValue>("z")->getStdString(), "1.5");
+    EXPECT_EQ(vars->allKeys(), (std::vector<std::string>{"x", "y"}));
+    kept->release();
 }

@@ -74,12 +74,7 @@ BlockValue* integerResult(int i, BlockValue* a, BlockValue* b) {
     return into ? (into->setInteger(i), into) : BlockValue::createInteger(i);
 }
 
-int toInt(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT_MAX;
-    if (d <= -2147483648.0) return INT_MIN;
-    return static_cast<int>(d);
-}
+int toInt(double d) { return BlockValue::toInteger(d); }
 
 // reuseA and reuseB: what the sum may be written into (see doubleResult).
 BlockValue* add(BlockValue* a, BlockValue* b, BlockValue* reuseA, BlockValue* reuseB) {
@@ -92,10 +87,69 @@ BlockValue* add(BlockValue* a, BlockValue* b, BlockValue* reuseA, BlockValue* re
     return BlockValue::createString(std::move(text));
 }
 
-// The remainder with the sign of the dividend; a divisor of 0 gives 0.
+// The remainder with the sign of the dividend; a divisor of 0 gives 0 (as
+// does -1, which also keeps INT_MIN % -1 defined).
+int remainder(int x, int y) { return y == 0 || y == -1 ? 0 : x % y; }
+
 BlockValue* mod(int x, int y, BlockValue* reuseA, BlockValue* reuseB) {
-    if (y == 0 || y == -1) return integerResult(0, reuseA, reuseB);  // also keeps INT_MIN % -1 defined
-    return integerResult(x % y, reuseA, reuseB);
+    return integerResult(remainder(x, y), reuseA, reuseB);
+}
+
+// Trees of +, -, *, / and mod over literals, variables and parameters that
+// hold numbers are worked out as numbers, without a value per operator:
+// each operator's value would be a number and nothing but the next operator
+// would read it. Deeper trees take the ordinary way, which tries again at
+// each level, so the depth bounds the work a tree that is not pure wastes.
+constexpr int PURE_DEPTH = 8;
+
+// A socket that reads without running code, when it holds a number.
+inline bool leafNumber(Script* script, Label* socket, PureNumber& out) {
+    bool peeked = false;
+    BlockValue* v = socket->getBlockType() == Block::BLOCK_TYPE_LITERAL ? socket->getNativeValue()
+                                                                         : _readOperand(script, socket, peeked);
+    uint32_t kind = v->getType();
+    if (kind == BlockValue::TYPE_INTEGER) {
+        out = PureNumber::ofInteger(v->getInteger());
+        return true;
+    }
+    if (kind == BlockValue::TYPE_DOUBLE) {
+        out = PureNumber::ofDouble(v->getDouble());
+        return true;
+    }
+    return false;
+}
+
+bool pureNumberAt(Script* script, Label* socket, PureNumber& out, int depth);
+
+inline bool pureOperand(Script* script, Label* socket, PureNumber& out, int depth) {
+    if (!socket) return false;
+    return _readsWithoutRunning(socket) ? leafNumber(script, socket, out) : pureNumberAt(script, socket, out, depth);
+}
+
+bool pureNumberAt(Script* script, Label* socket, PureNumber& out, int depth) {
+    if (socket->getBlockType() != Block::BLOCK_TYPE_LABEL || depth >= PURE_DEPTH) return false;
+    StepFunction f = socket->getScriptFunc();
+    if (f != valueOpAdd && f != valueOpSubtract && f != valueOpMultiply && f != valueOpDivide && f != valueOpMod) {
+        return false;
+    }
+    StepArgs args = socket->socketArgs();
+    PureNumber a, b;
+    if (!pureOperand(script, args[0], a, depth + 1) || !pureOperand(script, args[1], b, depth + 1)) return false;
+    if (f == valueOpMod) {
+        out = PureNumber::ofInteger(remainder(a.asInteger(), b.asInteger()));
+        return true;
+    }
+    double x = a.asDouble(), y = b.asDouble();
+    out = PureNumber::ofDouble(f == valueOpAdd        ? x + y
+                               : f == valueOpSubtract ? x - y
+                               : f == valueOpMultiply ? x * y
+                                                      : x / y);
+    return true;
+}
+
+// The operator's result when both operands are pure numbers.
+bool pureOperands(Script* script, const StepArgs& args, PureNumber& a, PureNumber& b) {
+    return pureOperand(script, args[0], a, 1) && pureOperand(script, args[1], b, 1);
 }
 
 double roundHalfAway(double d) { return std::round(d); }
@@ -107,7 +161,11 @@ constexpr double RADIANS = M_PI / 180.0;
 
 // ---- arithmetic ----
 
+bool _pureNumber(Script* script, Label* socket, PureNumber& out) { return pureOperand(script, socket, out, 0); }
+
 BlockValue* valueOpAdd(Script* script, const StepArgs& args) {
+    PureNumber x, y;
+    if (pureOperands(script, args, x, y)) return BlockValue::createDouble(x.asDouble() + y.asDouble());
     Operands o = operands(script, args);  // the sockets in order
     return add(o.a, o.b, o.reuseA, o.reuseB);
 }
@@ -117,6 +175,8 @@ namespace {
 // Each operand is read at once: the second socket may run code.
 template <class Op>
 BlockValue* numberOperator(Script* script, const StepArgs& args, Op op) {
+    PureNumber px, py;
+    if (pureOperands(script, args, px, py)) return BlockValue::createDouble(op(px.asDouble(), py.asDouble()));
     bool pa = false, pb = false;
     BlockValue* a = operand(script, args, 0, pa);
     double x = a->getDouble();
@@ -139,6 +199,8 @@ BlockValue* valueOpDivide(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueOpMod(Script* script, const StepArgs& args) {
+    PureNumber px, py;
+    if (pureOperands(script, args, px, py)) return BlockValue::createInteger(remainder(px.asInteger(), py.asInteger()));
     bool pa = false, pb = false;
     BlockValue* a = operand(script, args, 0, pa);
     int x = a->getInteger();

@@ -13,6 +13,7 @@
 #include "runtime/VariableSlots.h"
 #include "runtime/blocks/FunctionBlocks.h"
 #include "runtime/blocks/ListBlocks.h"
+#include "runtime/blocks/OperatorBlocks.h"
 
 namespace runtime {
 
@@ -46,9 +47,6 @@ struct Place {
     engine::Dictionary::Handle handle{};
 };
 
-// Each look-up order's number, told apart by a block's remembered place.
-enum LookupOrder { ORDER_FIXED = 1, ORDER_TABLE_OF, ORDER_SET, ORDER_CHANGE, ORDER_READ };
-
 // The index of the first of count tables holding the name (tableAt(i) gives
 // table i), with the member's place; -1 when none does. The holder block
 // remembers where it found it (see VariableSlots.h), so a block in a loop
@@ -57,9 +55,7 @@ template <class TableAt>
 int findHolding(Block* holder, Script* script, int order, const TableAt& tableAt, int count,
                 const std::string& name, engine::Dictionary::Handle& handle) {
     if (!holder || !script) return VariableSlotCache().find({}, tableAt, count, name, handle);
-    VariableSlotCache::Context context{script, script->getSprite(), script->getScriptVars(), script->getFnArgs(),
-                                       order};
-    return holder->variableSlots().find(context, tableAt, count, name, handle);
+    return holder->variableSlots().find(_variableContext(script, order), tableAt, count, name, handle);
 }
 
 // The first of count places holding the name (placeAt(i) gives place i), with
@@ -173,7 +169,12 @@ bool _blockVarSet(const std::string& name, Sprite* actor, BlockValue* value) {
     return true;
 }
 
-void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) {
+namespace {
+
+// Where "set variable to" stores: the first of the script's variables, the
+// procedure's arguments, the actor's variables and lists, the stage's lists
+// and variables holding the name; a place without table when none does.
+Place setPlace(Script* script, const std::string& name) {
     Sprite* actor = script->getSprite();
     auto placeAt = [script, actor](int i) -> Place {
         switch (i) {
@@ -188,26 +189,43 @@ void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) 
             }
         }
     };
-    Place place = firstHolding(script, ORDER_SET, placeAt, 6, name);
+    return firstHolding(script, ORDER_SET, placeAt, 6, name);
+}
+
+// Whether the number can be written into the value held at the place: only
+// the table holds it, so no one can tell it from a new one. It then goes to
+// the end of the table as a replaced member does.
+bool setNumberInPlace(const Place& place, const std::string& name, const PureNumber& number) {
+    BlockValue* held = place.value;
+    if (!place.table || held->getReferenceCount() != 1 || held->isSharedConstant()) return false;
+    if (number.isInteger) held->setInteger(number.integer);
+    else held->setDouble(number.number);
+    place.table->moveToEnd(place.handle);
+    if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, held);
+    return true;
+}
+
+void storeAt(const Place& place, Script* script, const std::string& name, BlockValue* value) {
     if (!place.table) {
-        storeTransient(actor, name, value);
+        storeTransient(script->getSprite(), name, value);
         return;
     }
-    BlockValue* held = place.value;
-    uint32_t kind = value->getType();
-    if (held != value && (kind == BlockValue::TYPE_DOUBLE || kind == BlockValue::TYPE_INTEGER) &&
-        held->getReferenceCount() == 1 && !held->isSharedConstant()) {
-        // Only the table holds the old value, so no one can tell it from a
-        // new one: it takes the number, and goes to the end of the table as a
-        // replaced member does.
-        if (kind == BlockValue::TYPE_DOUBLE) held->setDouble(value->getDouble());
-        else held->setInteger(value->getInteger());
-        place.table->moveToEnd(place.handle);
-        value = held;
-    } else {
-        place.table->setObjectAt(place.handle, value);
-    }
+    place.table->setObjectAt(place.handle, value);
     if (place.watcherOwner) refreshVariableWatcher(place.watcherOwner, name, value);
+}
+
+}  // namespace
+
+void _doBlockVarSet(Script* script, const std::string& name, BlockValue* value) {
+    Place place = setPlace(script, name);
+    uint32_t kind = value->getType();
+    if (place.value != value && (kind == BlockValue::TYPE_DOUBLE || kind == BlockValue::TYPE_INTEGER) &&
+        setNumberInPlace(place, name,
+                         kind == BlockValue::TYPE_DOUBLE ? PureNumber::ofDouble(value->getDouble())
+                                                         : PureNumber::ofInteger(value->getInteger()))) {
+        return;
+    }
+    storeAt(place, script, name, value);
 }
 
 // ---- the blocks ----
@@ -244,7 +262,7 @@ BlockValue* valueVar(Script* script, const StepArgs&) {
     return stored ? _readStoredValue(stored) : BlockValue::createString("");
 }
 
-BlockValue* _peekVariable(Script* script, Label* label) {
+BlockValue* _peekVariableLookingUp(Script* script, Label* label) {
     BlockValue* stored = storedVariable(script, label, label->getName());
     if (!stored) return BlockValue::createString("");
     uint32_t kind = stored->getType();
@@ -262,7 +280,21 @@ BlockValue* valueScriptVar(Script* script, const StepArgs&) {
 BlockValue* blockVarSet(Script* script, const StepArgs& args) {
     std::string scratch;
     const std::string& name = _variableNameRef(script, args[0], false, scratch);
-    _doBlockVarSet(script, name, script->evaluateExpression(args[1]));
+    Label* socket = args[1];
+    PureNumber number;
+    if (socket && socket->getBlockType() == Block::BLOCK_TYPE_LABEL && !_readsWithoutRunning(socket) &&
+        _pureNumber(script, socket, number)) {
+        // Arithmetic over numbers: the result needs a value only when it
+        // cannot be written into the one the variable holds.
+        Place place = setPlace(script, name);
+        if (!setNumberInPlace(place, name, number)) {
+            storeAt(place, script, name,
+                    number.isInteger ? BlockValue::createInteger(number.integer)
+                                     : BlockValue::createDouble(number.number));
+        }
+        return nullptr;
+    }
+    _doBlockVarSet(script, name, script->evaluateExpression(socket));
     return nullptr;
 }
 

@@ -6,8 +6,10 @@
 
 #include "engine/Dictionary.h"
 #include "runtime/Block.h"
+#include "runtime/BlockValue.h"
 #include "runtime/Script.h"
 #include "runtime/StepTable.h"
+#include "runtime/VariableSlots.h"
 #include "runtime/blocks/FunctionBlocks.h"
 
 namespace runtime {
@@ -66,10 +68,31 @@ const std::string& _variableNameRef(Script* script, Label* socket, bool acceptLi
 // of the frame (the table may let go of it before its reader is done).
 BlockValue* _readStoredValue(BlockValue* stored);
 
+// Each look-up order's number, told apart by a block's remembered place.
+enum VariableLookupOrder { ORDER_FIXED = 1, ORDER_TABLE_OF, ORDER_SET, ORDER_CHANGE, ORDER_READ };
+
+// What a running script's tables are worked out from (see VariableSlots.h).
+inline VariableSlotCache::Context _variableContext(Script* script, int order) {
+    return VariableSlotCache::Context{script, script->getSprite(), script->getScriptVars(), script->getFnArgs(), order};
+}
+
 // What a variable reporter label gives, for a reader that uses it at once:
 // the value is not kept, so it is good only until something else runs (a
 // socket evaluated, a variable set). Same result as evaluating the label.
-BlockValue* _peekVariable(Script* script, Label* label);
+BlockValue* _peekVariableLookingUp(Script* script, Label* label);
+// Inline while the remembered place answers and the value is its own
+// normal form: operators read two a step.
+inline BlockValue* _peekVariable(Script* script, Label* label) {
+    if (VariableSlotCache* slots = label->rememberedVariableSlots()) {
+        engine::Dictionary::Handle place;
+        if (slots->recall(_variableContext(script, ORDER_READ), label->getName(), place) >= 0) {
+            auto* stored = static_cast<BlockValue*>(place->second);
+            uint32_t kind = stored->getType();
+            if (kind != BlockValue::TYPE_STRING && kind != BlockValue::TYPE_BOOLEAN) return stored;
+        }
+    }
+    return _peekVariableLookingUp(script, label);
+}
 // Whether reading the socket runs no code (a literal, a variable or a
 // parameter): what was peeked before it stays good after it.
 inline bool _readsWithoutRunning(Label* socket) {
