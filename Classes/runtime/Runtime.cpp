@@ -603,7 +603,8 @@ void Runtime::runner() {
 
         auto afterTurn = [this]() {
             if (m_runningScripts->empty()) return false;
-            m_turnIndex = (m_turnIndex + 1) % static_cast<int>(m_runningScripts->count());
+            int count = static_cast<int>(m_runningScripts->count());
+            if (++m_turnIndex >= count) m_turnIndex %= count;  // divides only when it wraps
             return true;
         };
         if (m_runMode == RUN_MODE_NORMAL) {

@@ -62,13 +62,29 @@ int findHolding(Block* holder, Script* script, int order, const TableAt& tableAt
 // its value; a place without table when none does. The running block is the
 // holder. Places are worked out only when asked for.
 template <class PlaceAt>
-Place firstHolding(Script* script, int order, const PlaceAt& placeAt, int count, const std::string& name) {
+__attribute__((noinline)) Place firstHoldingLookingUp(Script* script, int order, const PlaceAt& placeAt, int count,
+                                                      const std::string& name) {
     engine::Dictionary::Handle handle;
     auto tableAt = [&placeAt](int i) { return placeAt(i).table; };
     int found = findHolding(script ? script->getCurrentBlock() : nullptr, script, order, tableAt, count, name, handle);
     if (found < 0) return Place{nullptr, nullptr};
     Place place = placeAt(found);
     return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
+}
+
+// Inline while the running block's remembered place answers.
+template <class PlaceAt>
+Place firstHolding(Script* script, int order, const PlaceAt& placeAt, int count, const std::string& name) {
+    Block* holder = script ? script->getCurrentBlock() : nullptr;
+    if (VariableSlotCache* slots = holder ? holder->rememberedVariableSlots() : nullptr) {
+        engine::Dictionary::Handle handle;
+        int found = slots->recall(_variableContext(script, order), name, handle);
+        if (found >= 0) {
+            Place place = placeAt(found);
+            return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
+        }
+    }
+    return firstHoldingLookingUp(script, order, placeAt, count, name);
 }
 
 // Stores the value in the first of a fixed list of places holding the name;
