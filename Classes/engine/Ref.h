@@ -137,9 +137,20 @@ public:
     explicit operator bool() const { return m_ptr != nullptr; }
     operator T*() const { return m_ptr; }  // NOLINT: passes where a raw pointer is wanted
     void reset() { *this = nullptr; }
+    // Exchanges the pointers: no retain or release.
+    void swap(RefPtr& other) noexcept {
+        T* mine = m_ptr;
+        m_ptr = other.m_ptr;
+        other.m_ptr = mine;
+    }
 
 private:
     T* m_ptr = nullptr;
 };
+
+template <class T>
+void swap(RefPtr<T>& a, RefPtr<T>& b) noexcept {
+    a.swap(b);
+}
 
 }  // namespace engine

@@ -53,7 +53,7 @@ void Script::reset() {
     m_pauseDeadline = 0;
 }
 
-void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute) {
+State* Script::nextState() {
     if (m_depth == m_stack.size()) m_stack.emplace_back(State::create());
     State* state = m_stack[m_depth++].get();
     // A reused State often still holds the actor and tables in force (see
@@ -61,10 +61,25 @@ void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, b
     if (state->m_sprite.get() != m_sprite.get()) state->m_sprite = m_sprite;
     if (state->m_args.get() != m_fnArgs.get()) state->m_args = m_fnArgs;
     if (state->m_scriptVars.get() != m_scriptVars.get()) state->m_scriptVars = m_scriptVars;
+    return state;
+}
+
+void Script::pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute) {
+    State* state = nextState();
     state->m_containerType = type;
     state->m_nextBlock = next;
     state->m_skipArgCompute = skipArgCompute;
     state->m_userData = userData;
+}
+
+void Script::enterLoop(Block* body, bool skipArgCompute) {
+    State* state = nextState();
+    state->m_containerType = CONTAINER_LOOP;
+    state->m_nextBlock = std::move(m_currentBlock);
+    state->m_skipArgCompute = skipArgCompute;
+    state->m_userData = std::move(m_data);
+    m_currentBlock = body;
+    m_skipArgCompute = false;
 }
 
 ContainerType Script::popState() {
@@ -72,9 +87,9 @@ ContainerType Script::popState() {
     State* state = m_stack[--m_depth].get();
     // Swapped, not moved: the State keeps what was in force until it is
     // reused, which in a loop is the same actor and tables again.
-    std::swap(m_sprite, state->m_sprite);
-    std::swap(m_fnArgs, state->m_args);
-    std::swap(m_scriptVars, state->m_scriptVars);
+    m_sprite.swap(state->m_sprite);
+    m_fnArgs.swap(state->m_args);
+    m_scriptVars.swap(state->m_scriptVars);
     m_currentBlock = std::move(state->m_nextBlock);
     m_skipArgCompute = state->m_skipArgCompute;
     m_data = std::move(state->m_userData);

@@ -85,6 +85,9 @@ public:
 
     // Stack of continuations.
     void pushState(Block* next, engine::Ref* userData, ContainerType type, bool skipArgCompute);
+    // A loop pass: pushes the running loop block, to be entered again with
+    // the script's data (both move into the State), and runs the body next.
+    void enterLoop(Block* body, bool skipArgCompute);
     // Pops the top State, restoring sprite, currentBlock (its nextBlock),
     // skipArgCompute, fnArgs, scriptVars and data (its userData). Answers the
     // popped State's container type (CONTAINER_NONE on an empty stack).
@@ -169,6 +172,7 @@ public:
     static int getShowExecutionDelay();
 
 private:
+    State* nextState();  // the State at the next depth, holding the actor and tables in force
     BlockValue* evaluateReporter(Label* socket);
     unsigned m_pauseDeadline = 0;
     std::size_t m_reporterDepth = 0;

@@ -82,13 +82,11 @@ engine::Dictionary* scriptVars(Script* script) {
     return script->getScriptVars();
 }
 
-// Runs the loop body once more: the loop block is pushed to be re-entered
-// with its data; an empty body ends at once, which still yields the turn.
-BlockValue* enterLoopBody(Script* script, Block* loop, engine::Ref* data, bool skipArgCompute) {
-    script->pushState(loop, data, CONTAINER_LOOP, skipArgCompute);
-    script->setCurrentBlock(loop->getContainerAt(0));
-    script->setData(nullptr);
-    script->setSkipArgCompute(false);
+// Runs the loop body once more: the running loop block is pushed to be
+// re-entered with its data (the script's); an empty body ends at once, which
+// still yields the turn.
+BlockValue* enterLoopBody(Script* script, Block* loop, bool skipArgCompute) {
+    script->enterLoop(loop->getContainerAt(0), skipArgCompute);
     return BlockValue::getTrue();
 }
 
@@ -151,7 +149,7 @@ BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
     }
     self->setAnnotationProgress(counter->max - counter->current + 1, counter->max);
     --counter->current;
-    return enterLoopBody(script, self, counter, true);
+    return enterLoopBody(script, self, true);
 }
 
 BlockValue* blockControlWhile(Script* script, const StepArgs& args) {
@@ -232,7 +230,7 @@ BlockValue* blockControlFor(Script* script, const StepArgs& args) {
         script->setYield(true);
         return nullptr;
     }
-    return enterLoopBody(script, self, loop, true);
+    return enterLoopBody(script, self, true);
 }
 
 BlockValue* blockControlForEach(Script* script, const StepArgs& args) {
@@ -249,7 +247,7 @@ BlockValue* blockControlForEach(Script* script, const StepArgs& args) {
     if (!list || loop->index >= list->count()) return nullptr;
     scriptVars(script)->setObject(list->objectAt(loop->index), loop->name);
     ++loop->index;
-    return enterLoopBody(script, self, loop, true);
+    return enterLoopBody(script, self, true);
 }
 
 BlockValue* blockControlRequestBlocking(Script* script, const StepArgs&) {
