@@ -144,6 +144,12 @@ public:
         if (depth >= m_reporterFrames.size()) m_reporterFrames.resize(depth + 1);
         return m_reporterFrames[depth];
     }
+    // pushState(end, nullptr, CONTAINER_FUNCTION, false), then the callee's
+    // actor and tables put in force. The State takes the caller's by a swap
+    // and gives back what it held: the tables of the call last popped at
+    // this depth, which a reused frame's are, so a call of the same kind
+    // costs no retain or release of them.
+    void pushCallFrame(Block* end, Sprite* actor, engine::Dictionary* args, engine::Dictionary* vars);
 
     const std::string& getBlockName() const { return *m_blockName; }
     void setBlockName(const std::string& name) {

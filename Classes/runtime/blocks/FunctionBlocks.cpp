@@ -248,10 +248,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     engine::Dictionary* scriptVars = frame->scriptVars;
     refillArguments(*frame, definition, values, valueCount);
 
-    script->pushState(marker, nullptr, CONTAINER_FUNCTION, false);
-    if (script->getSprite() != actor) script->setSprite(actor);
-    script->setScriptVars(scriptVars);
-    script->setFnArgs(arguments);
+    script->pushCallFrame(marker, actor, arguments, scriptVars);
     Block* first = firstStep(script, actor, definition);
     script->setCurrentBlock(first);
     script->setYield(false);
