@@ -126,24 +126,10 @@ BlockValue* _readStoredValue(BlockValue* stored) {
     return native == stored ? stored->keepForFrame() : native;  // a new value is in the pool already
 }
 
-const std::string& _variableNameRef(Script* script, Label* socket, bool acceptList, std::string& scratch) {
+const std::string& _variableNameEvaluated(Script* script, Label* socket, std::string& scratch) {
     if (!socket) {
         scratch.clear();
         return scratch;
-    }
-    switch (socket->getBlockType()) {
-        case Block::BLOCK_TYPE_LABEL: {
-            StepFunction f = socket->getScriptFunc();
-            if (f == valueVar || f == valueParam || f == valueScriptVar || (acceptList && f == valueList)) {
-                return socket->getName();
-            }
-            break;
-        }
-        case Block::BLOCK_TYPE_LITERAL:
-            // The literal's normal form lives as long as the label is unchanged.
-            return socket->getNativeValue()->getStdString();
-        default:
-            break;
     }
     scratch = script->evaluateExpression(socket)->getStdString();
     return scratch;

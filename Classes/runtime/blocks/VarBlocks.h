@@ -62,8 +62,25 @@ ActorProperties* defaultActorProperties();
 // the socket's text.
 std::string _variableNameOf(Script* script, Label* socket, bool acceptList);
 // The same without a copy: the name as the socket holds it, or as evaluated
-// into scratch.
-const std::string& _variableNameRef(Script* script, Label* socket, bool acceptList, std::string& scratch);
+// into scratch. Inline: every set and change names its variable.
+const std::string& _variableNameEvaluated(Script* script, Label* socket, std::string& scratch);
+BlockValue* valueList(Script* script, const StepArgs& args);  // a list reporter (ListBlocks.h)
+inline const std::string& _variableNameRef(Script* script, Label* socket, bool acceptList, std::string& scratch) {
+    if (socket) {
+        int type = socket->getBlockType();
+        if (type == Block::BLOCK_TYPE_LITERAL) {
+            // The literal's normal form lives as long as the label is unchanged.
+            return socket->getNativeValue()->getStdString();
+        }
+        if (type == Block::BLOCK_TYPE_LABEL) {
+            StepFunction f = socket->getScriptFunc();
+            if (f == valueVar || f == valueParam || f == valueScriptVar || (acceptList && f == valueList)) {
+                return socket->getName();
+            }
+        }
+    }
+    return _variableNameEvaluated(script, socket, scratch);
+}
 // A stored value as a reporter gives it: normalised, and kept until the end
 // of the frame (the table may let go of it before its reader is done).
 BlockValue* _readStoredValue(BlockValue* stored);
