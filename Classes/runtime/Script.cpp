@@ -99,9 +99,9 @@ ContainerType Script::popState() {
 void Script::pushCallFrame(Block* end, Sprite* actor, engine::Dictionary* args, engine::Dictionary* vars) {
     if (m_depth == m_stack.size()) m_stack.emplace_back(State::create());
     State* state = m_stack[m_depth++].get();
-    std::swap(state->m_sprite, m_sprite);
-    std::swap(state->m_args, m_fnArgs);
-    std::swap(state->m_scriptVars, m_scriptVars);
+    m_sprite.swap(state->m_sprite);
+    m_fnArgs.swap(state->m_args);
+    m_scriptVars.swap(state->m_scriptVars);
     if (m_sprite.get() != actor) m_sprite = actor;
     if (m_fnArgs.get() != args) m_fnArgs = args;
     if (m_scriptVars.get() != vars) m_scriptVars = vars;
