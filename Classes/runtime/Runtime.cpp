@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/Tutorial.h"
 #include "engine/Audio.h"
@@ -289,9 +290,13 @@ void Runtime::removeSprite(Sprite* actor) {
 
 Sprite* Runtime::getSpriteByName(const char* name) const {
     if (!name) return nullptr;
-    for (std::size_t i = 0; i < m_sprites->count(); ++i) {
-        Sprite* actor = m_sprites->at<Sprite>(i);
-        if (actor->getLabel() == name) return actor;
+    // The length is measured once, not once per actor: a project's reader
+    // asks this for every actor it adds.
+    std::size_t length = std::strlen(name);
+    for (engine::Ref* r : *m_sprites) {
+        auto* actor = static_cast<Sprite*>(r);
+        const std::string& label = actor->getLabel();
+        if (label.size() == length && std::memcmp(label.data(), name, length) == 0) return actor;
     }
     return nullptr;
 }

@@ -73,20 +73,22 @@ std::string textOf(const Json* value) {
     return v->getStdString();
 }
 
+double numberOf(const Json* m, double fallback) { return m && m->IsNumber() ? m->GetDouble() : fallback; }
+
 double numberOr(const Json& object, const char* key, double fallback) {
-    const Json* m = member(object, key);
-    return m && m->IsNumber() ? m->GetDouble() : fallback;
+    return numberOf(member(object, key), fallback);
 }
 
-// A whole number clamped to 32 bits; `fallback` when the member is no whole number.
-int intOr(const Json& object, const char* key, int fallback) {
-    const Json* m = member(object, key);
+// A whole number clamped to 32 bits; `fallback` when the value is no whole number.
+int intOf(const Json* m, int fallback) {
     if (!m || !m->IsNumber()) return fallback;
     if (m->IsInt()) return m->GetInt();
     if (m->IsInt64()) return m->GetInt64() < 0 ? INT_MIN : INT_MAX;
     if (m->IsUint64()) return INT_MAX;
     return fallback;
 }
+
+int intOr(const Json& object, const char* key, int fallback) { return intOf(member(object, key), fallback); }
 
 // A number cut toward zero and clamped to 32 bits (beyond them a double
 // converts to no int at all); NaN gives 0.
@@ -741,38 +743,113 @@ bool Serialize::deserializeText(const std::string& text, std::string* dropAfterP
     return true;
 }
 
-Sprite* Serialize::deserializeSprite(const Json& json) {
-    engine::Dictionary* properties = engine::Dictionary::create();
-    properties->setObject(engine::String::create(textOf(member(json, "label"))), "label");
-    for (const char* key : {"scale", "x", "y", "rotation"}) {
-        properties->setObject(engine::Double::create(numberOr(json, key, 0)), key);
+namespace {
+
+// The members of a sprite record, found in one pass instead of one search
+// per name; as with a search, the first member of a repeated name counts.
+struct SpriteFields {
+    const Json* label = nullptr;
+    const Json* scale = nullptr;
+    const Json* x = nullptr;
+    const Json* y = nullptr;
+    const Json* rotation = nullptr;
+    const Json* rotateLock = nullptr;
+    const Json* draggable = nullptr;
+    const Json* isHidden = nullptr;
+    const Json* volume = nullptr;
+    const Json* zIndex = nullptr;
+    const Json* skeletonType = nullptr;
+    const Json* skeletonParts = nullptr;
+    const Json* variables = nullptr;
+    const Json* classname = nullptr;
+    const Json* physics = nullptr;
+    const Json* costumes = nullptr;
+    const Json* currentCostume = nullptr;
+    const Json* sounds = nullptr;
+    const Json* varDefaults = nullptr;
+    const Json* lists = nullptr;
+    const Json* scripts = nullptr;
+
+    explicit SpriteFields(const Json& record) {
+        if (!record.IsObject()) return;
+        for (auto it = record.MemberBegin(); it != record.MemberEnd(); ++it) {
+            const Json** slot = slotFor(std::string_view(it->name.GetString(), it->name.GetStringLength()));
+            if (slot && !*slot) *slot = &it->value;
+        }
     }
-    properties->setObject(engine::Integer::create(intOr(json, "rotateLock", 0)), "rotateLock");
-    properties->setObject(engine::Integer::create(getBoolean(json, "draggable") ? 1 : 0), "draggable");
-    properties->setObject(engine::Integer::create(getBoolean(json, "isHidden") ? 1 : 0), "isHidden");
-    properties->setObject(engine::Integer::create(intOr(json, "volume", Sprite::DEFAULT_VOLUME)), "volume");
-    if (member(json, "zIndex")) properties->setObject(engine::Integer::create(intOr(json, "zIndex", 0)), "zIndex");
-    const Json* skeletonType = member(json, "skeletonType");
-    const Json* skeletonParts = member(json, "skeletonParts");
-    bool skeleton = skeletonType && skeletonParts;
+
+    static const Json* ofType(const Json* v, rapidjson::Type type) { return v && v->GetType() == type ? v : nullptr; }
+
+private:
+    const Json** slotFor(std::string_view key) {
+        static const std::pair<std::string_view, const Json* SpriteFields::*> NAMES[] = {
+            {"label", &SpriteFields::label},
+            {"scale", &SpriteFields::scale},
+            {"x", &SpriteFields::x},
+            {"y", &SpriteFields::y},
+            {"rotation", &SpriteFields::rotation},
+            {"rotateLock", &SpriteFields::rotateLock},
+            {"draggable", &SpriteFields::draggable},
+            {"isHidden", &SpriteFields::isHidden},
+            {"volume", &SpriteFields::volume},
+            {"zIndex", &SpriteFields::zIndex},
+            {"skeletonType", &SpriteFields::skeletonType},
+            {"skeletonParts", &SpriteFields::skeletonParts},
+            {"variables", &SpriteFields::variables},
+            {"classname", &SpriteFields::classname},
+            {"physics", &SpriteFields::physics},
+            {"costumes", &SpriteFields::costumes},
+            {"currentCostume", &SpriteFields::currentCostume},
+            {"sounds", &SpriteFields::sounds},
+            {"varDefaults", &SpriteFields::varDefaults},
+            {"lists", &SpriteFields::lists},
+            {"scripts", &SpriteFields::scripts},
+        };
+        for (const auto& entry : NAMES) {
+            if (entry.first == key) return &(this->*entry.second);
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+Sprite* Serialize::deserializeSprite(const Json& json) {
+    SpriteFields f(json);
+    SpriteRecord properties;
+    properties.label = textOf(f.label);
+    properties.scale = numberOf(f.scale, 0);
+    properties.x = numberOf(f.x, 0);
+    properties.y = numberOf(f.y, 0);
+    properties.rotation = numberOf(f.rotation, 0);
+    properties.rotateLock = intOf(f.rotateLock, 0);
+    properties.draggable = f.draggable && f.draggable->IsTrue();
+    properties.isHidden = f.isHidden && f.isHidden->IsTrue();
+    properties.volume = intOf(f.volume, Sprite::DEFAULT_VOLUME);
+    properties.hasZIndex = f.zIndex != nullptr;
+    properties.zIndex = intOf(f.zIndex, 0);
+    bool skeleton = f.skeletonType && f.skeletonParts;
     if (skeleton) {
-        properties->setObject(engine::String::create(textOf(skeletonType)), "skeletonType");
+        properties.skeletonType = textOf(f.skeletonType);
         engine::Dictionary* parts = engine::Dictionary::create();
-        if (skeletonParts->IsObject()) {
-            for (auto it = skeletonParts->MemberBegin(); it != skeletonParts->MemberEnd(); ++it) {
+        if (f.skeletonParts->IsObject()) {
+            for (auto it = f.skeletonParts->MemberBegin(); it != f.skeletonParts->MemberEnd(); ++it) {
                 parts->setObject(engine::String::create(textOf(&it->value)), it->name.GetString());
             }
         }
-        properties->setObject(parts, "skeletonParts");
+        properties.skeletonParts = parts;
     }
 
     Sprite* sprite = Sprite::createSprite(properties);
     if (!sprite) return nullptr;
-    if (const Json* v = objectMember(json, "variables")) fillDictionary(sprite->getVariables(), *v);
+    if (const Json* v = SpriteFields::ofType(f.variables, rapidjson::kObjectType)) {
+        fillDictionary(sprite->getVariables(), *v);
+    }
     Sprite::registerSprite(sprite);
-    std::string classname;
-    if (stringMember(json, "classname", classname)) sprite->setClassname(classname);
-    if (const Json* physics = member(json, "physics")) {
+    if (f.classname && f.classname->IsString()) {
+        sprite->setClassname(std::string(f.classname->GetString(), f.classname->GetStringLength()));
+    }
+    if (const Json* physics = f.physics) {
         if (SpriteObj* obj = sprite->getSpriteObj()) {
             PhysicsProperties p = obj->getPhysicsProperties();
             p.isStatic = getBoolean(*physics, "isStatic");
@@ -785,12 +862,16 @@ Sprite* Serialize::deserializeSprite(const Json& json) {
             obj->setPhysicsProperties(p);
         }
     }
-    if (const Json* costumes = arrayMember(json, "costumes")) readCostumes(sprite, *costumes, false, skeleton ? 1 : 0);
-    readCurrentCostume(sprite, member(json, "currentCostume"));
-    if (const Json* sounds = arrayMember(json, "sounds")) readSounds(sprite, *sounds);
-    if (const Json* v = objectMember(json, "varDefaults")) fillDictionary(sprite->getVarDefaults(), *v);
-    if (const Json* v = objectMember(json, "lists")) readLists(sprite->getLists(), *v, false);
-    if (const Json* scripts = arrayMember(json, "scripts")) deserializeScript(sprite, *scripts);
+    if (const Json* costumes = SpriteFields::ofType(f.costumes, rapidjson::kArrayType)) {
+        readCostumes(sprite, *costumes, false, skeleton ? 1 : 0);
+    }
+    readCurrentCostume(sprite, f.currentCostume);
+    if (const Json* sounds = SpriteFields::ofType(f.sounds, rapidjson::kArrayType)) readSounds(sprite, *sounds);
+    if (const Json* v = SpriteFields::ofType(f.varDefaults, rapidjson::kObjectType)) {
+        fillDictionary(sprite->getVarDefaults(), *v);
+    }
+    if (const Json* v = SpriteFields::ofType(f.lists, rapidjson::kObjectType)) readLists(sprite->getLists(), *v, false);
+    if (const Json* scripts = SpriteFields::ofType(f.scripts, rapidjson::kArrayType)) deserializeScript(sprite, *scripts);
     return sprite;
 }
 

@@ -71,8 +71,8 @@ void copyTable(engine::Dictionary* from, engine::Dictionary* to) {
 // The first free name of the form base, base1, base2, ... (empty base: 1, 2, ...).
 template <class Taken>
 std::string uniqueName(const std::string& base, bool tryBase, size_t bufferSize, Taken taken) {
-    std::vector<char> buffer(bufferSize);
     if (tryBase && !base.empty() && !taken(base)) return base;
+    std::vector<char> buffer(bufferSize);
     for (int n = 1;; ++n) {
         int length = std::snprintf(buffer.data(), buffer.size(), "%s%d", base.c_str(), n);
         if (length >= static_cast<int>(buffer.size())) {
@@ -156,10 +156,31 @@ Sprite::~Sprite() = default;
 
 Sprite* Sprite::createSprite(engine::Dictionary* properties) {
     if (!properties) return nullptr;
+    SpriteRecord record;
+    record.label = textProperty(properties, "label");
+    record.x = numberProperty(properties, "x", 0);
+    record.y = numberProperty(properties, "y", 0);
+    record.rotation = numberProperty(properties, "rotation", 0);
+    record.scale = numberProperty(properties, "scale", 0);
+    record.rotateLock = static_cast<int>(integerProperty(properties, "rotateLock", 0));
+    record.isHidden = integerProperty(properties, "isHidden", 0) != 0;
+    record.draggable = integerProperty(properties, "draggable", 0) != 0;
+    record.volume = static_cast<int>(integerProperty(properties, "volume", DEFAULT_VOLUME));
+    record.hasZIndex = properties->hasKey("zIndex");
+    if (record.hasZIndex) record.zIndex = static_cast<int>(integerProperty(properties, "zIndex", 0));
+    auto* parts = dynamic_cast<engine::Dictionary*>(properties->objectForKey("skeletonParts"));
+    if (parts && properties->hasKey("skeletonType")) {
+        record.skeletonType = textProperty(properties, "skeletonType");
+        record.skeletonParts = parts;
+    }
+    return createSprite(record);
+}
+
+Sprite* Sprite::createSprite(const SpriteRecord& record) {
     Runtime* runtime = Runtime::sharedInstance();
     Sprite* sprite = create();
     if (!sprite) return nullptr;
-    sprite->m_label = uniqueName(textProperty(properties, "label"), true, 100, [&](const std::string& name) {
+    sprite->m_label = uniqueName(record.label, true, 100, [&](const std::string& name) {
         return runtime->getSpriteByName(name.c_str()) != nullptr;
     });
     SpriteObj* obj = sprite->m_spriteObj;
@@ -168,24 +189,23 @@ Sprite* Sprite::createSprite(engine::Dictionary* properties) {
     Stage* stage = runtime->getStage();
     double width = stage ? stage->getWidth() : 0;
     double height = stage ? stage->getHeight() : 0;
-    obj->spriteSetPosition(width / 2 + numberProperty(properties, "x", 0), height / 2 - numberProperty(properties, "y", 0));
-    obj->spriteSetRotateLock(static_cast<int>(integerProperty(properties, "rotateLock", 0)));
-    obj->spriteSetRotation(numberProperty(properties, "rotation", 0));
-    obj->spriteSetScale(numberProperty(properties, "scale", 0));
-    if (integerProperty(properties, "isHidden", 0) != 0) {
+    obj->spriteSetPosition(width / 2 + record.x, height / 2 - record.y);
+    obj->spriteSetRotateLock(record.rotateLock);
+    obj->spriteSetRotation(record.rotation);
+    obj->spriteSetScale(record.scale);
+    if (record.isHidden) {
         obj->spriteHide();
     } else {
         obj->spriteShow();
     }
-    sprite->m_draggable = integerProperty(properties, "draggable", 0) != 0;
-    if (properties->hasKey("zIndex")) obj->spriteSetZIndex(static_cast<int>(integerProperty(properties, "zIndex", 0)));
+    sprite->m_draggable = record.draggable;
+    if (record.hasZIndex) obj->spriteSetZIndex(record.zIndex);
     // The file's volume is kept, so that writing the project back keeps it too.
-    sprite->setVolume(static_cast<int>(integerProperty(properties, "volume", DEFAULT_VOLUME)));
-    auto* parts = dynamic_cast<engine::Dictionary*>(properties->objectForKey("skeletonParts"));
-    if (parts && properties->hasKey("skeletonType")) {
+    sprite->setVolume(record.volume);
+    if (record.skeletonParts) {
         sprite->addCostume(Costume::create("blank", "blank.png"));
         sprite->setCostume(0);
-        sprite->loadSkeleton(textProperty(properties, "skeletonType"), parts);
+        sprite->loadSkeleton(record.skeletonType, record.skeletonParts);
     }
     return sprite;
 }

@@ -47,6 +47,8 @@ struct Vec2 {
     float y = 0;
 };
 
+struct SpriteRecord;
+
 class Sprite : public engine::Ref, public RuntimeListener {
 public:
     static constexpr int DEFAULT_VOLUME = 100;
@@ -62,6 +64,8 @@ public:
     // "volume", and optionally "zIndex", "skeletonType", "skeletonParts");
     // its label is made unique. Not yet registered.
     static Sprite* createSprite(engine::Dictionary* properties);
+    // The same from properties already read (the reader makes no dictionary).
+    static Sprite* createSprite(const SpriteRecord& record);
     // createSprite, then registerSprite.
     static Sprite* addSprite(engine::Dictionary* properties);
     // Adds the actor to the runtime and to the stage; ignores none.
@@ -308,6 +312,25 @@ private:
     engine::RefPtr<SpriteObj> m_spriteObj;
     std::unique_ptr<std::vector<std::string>> m_tags;
     engine::RefPtr<engine::Ref> m_viewState;
+};
+
+// The properties an actor is built from: what the project reader found in
+// its record, or what createSprite found in a property dictionary.
+struct SpriteRecord {
+    std::string label;
+    double x = 0;
+    double y = 0;
+    double rotation = 0;
+    double scale = 0;
+    int rotateLock = 0;
+    bool isHidden = false;
+    bool draggable = false;
+    int volume = Sprite::DEFAULT_VOLUME;
+    bool hasZIndex = false;
+    int zIndex = 0;
+    // Set for a skeleton character only (both keys present).
+    std::string skeletonType;
+    engine::RefPtr<engine::Dictionary> skeletonParts;
 };
 
 }  // namespace runtime
