@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -583,16 +584,28 @@ private:
 
 // Parses a JSON text into the document. The recursive reader is the faster
 // one, but its depth is the stack's: it is used while the nesting stays
-// within the handler's limit, parsing a copy of the text in place (`buffer`,
-// which the document's texts then point into: it must outlive the document).
+// within the handler's limit, parsing the text in place in `buffer` (which
+// the document's texts then point into: it must outlive the document).
 // A deeper text, or one with an error, is parsed again from `text` by the
 // iterative reader, whose document and error are the answer, so either way
 // the result is the iterative reader's.
-void parseJson(const std::string& text, std::string& buffer, rapidjson::Document& document) {
+//
+// `take` may be the text itself, owned by the caller and no longer needed
+// after the parse: a text without escapes is then moved into the buffer,
+// not copied. In such a text the in-place reader changes nothing but the
+// closing quotes, which become NULs (the text has none of its own), so a
+// failed parse can turn them back and hand the text back unchanged.
+void parseJson(const std::string& text, std::string& buffer, rapidjson::Document& document,
+               std::string* take = nullptr) {
     // The in-place reader reads up to a NUL: a text with one inside goes the
     // iterative way only.
     if (std::memchr(text.data(), 0, text.size()) == nullptr) {
-        buffer = text;
+        bool moved = take == &text && std::memchr(text.data(), '\\', text.size()) == nullptr;
+        if (moved) {
+            buffer.swap(*take);
+        } else {
+            buffer = text;
+        }
         struct Shallow {
             std::string& buffer;
             bool parsed = false;
@@ -610,6 +623,10 @@ void parseJson(const std::string& text, std::string& buffer, rapidjson::Document
             document.Swap(fast);
             return;
         }
+        if (moved) {
+            std::replace(buffer.begin(), buffer.end(), '\0', '"');
+            buffer.swap(*take);
+        }
         buffer.clear();
         buffer.shrink_to_fit();
     }
@@ -618,13 +635,13 @@ void parseJson(const std::string& text, std::string& buffer, rapidjson::Document
 
 // Parses the text and checks that it is a project document.
 bool parseProjectDocument(const std::string& text, std::string& buffer, rapidjson::Document& document,
-                          std::string* error) {
+                          std::string* error, std::string* take = nullptr) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return fail("empty document");
-    parseJson(text, buffer, document);
+    parseJson(text, buffer, document, take);
     if (document.HasParseError()) {
         return fail(std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) +
                     " at byte " + std::to_string(document.GetErrorOffset()) + ")");
@@ -657,7 +674,7 @@ bool Serialize::deserialize(std::string&& text, std::string* error) {
 bool Serialize::deserializeText(const std::string& text, std::string* dropAfterParse, std::string* error) {
     std::string buffer;  // the document's texts, so declared before it
     rapidjson::Document document;
-    if (!parseProjectDocument(text, buffer, document, error)) return false;
+    if (!parseProjectDocument(text, buffer, document, error, dropAfterParse)) return false;
     if (dropAfterParse) {
         dropAfterParse->clear();
         dropAfterParse->shrink_to_fit();
@@ -703,8 +720,15 @@ bool Serialize::deserializeText(const std::string& text, std::string* dropAfterP
     if (const Json* scripts = arrayMember(bg, "scripts")) deserializeScript(background, *scripts);
 
     if (const Json* sprites = arrayMember(project, "sprites")) {
+        // What an actor's reading made and nothing kept goes when the actor
+        // is read, so the pool does not hold every block of the project
+        // until the frame ends.
+        engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
         for (const Json& record : sprites->GetArray()) {
-            if (record.IsObject()) deserializeSprite(record);
+            if (!record.IsObject()) continue;
+            std::size_t mark = pool.mark();
+            deserializeSprite(record);
+            pool.releaseSince(mark);
         }
     }
     if (const Json* libs = arrayMember(project, "libs")) {
