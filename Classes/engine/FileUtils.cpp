@@ -45,9 +45,15 @@ FileUtils::FileUtils() {
     if (getcwd(cwd, sizeof cwd)) m_root = withSlash(cwd);
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { m_root = withSlash(root); }
+void FileUtils::setResourceRoot(const std::string& root) {
+    m_root = withSlash(root);
+    ++m_searchStamp;
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { m_searchPaths = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    m_searchPaths = paths;
+    ++m_searchStamp;
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     removeSearchPath(path);
@@ -56,10 +62,12 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     } else {
         m_searchPaths.push_back(path);
     }
+    ++m_searchStamp;
 }
 
 void FileUtils::removeSearchPath(const std::string& path) {
     m_searchPaths.erase(std::remove(m_searchPaths.begin(), m_searchPaths.end(), path), m_searchPaths.end());
+    ++m_searchStamp;
 }
 
 std::string FileUtils::resolveDir(const std::string& path) const {

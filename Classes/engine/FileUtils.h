@@ -2,6 +2,7 @@
 // Resource look-up through ordered search paths, whole-file reads and the
 // writable folder.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
     void addSearchPath(const std::string& path, bool front = false);
     void removeSearchPath(const std::string& path);
+    // Changes whenever the search paths or the resource root change, so that
+    // a caller may keep what a look-up found while it stays the same.
+    uint64_t getSearchStamp() const { return m_searchStamp; }
 
     // An absolute path is itself; otherwise the first search path that holds
     // the file; a miss returns the name unchanged (and logs when the notice is on).
@@ -45,6 +49,7 @@ private:
     std::vector<std::string> m_searchPaths;  // as given
     std::string m_writable;
     bool m_notify = true;
+    uint64_t m_searchStamp = 0;
 };
 
 }  // namespace engine

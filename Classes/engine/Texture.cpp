@@ -249,11 +249,25 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture* TextureCache::addImage(const std::string& path) {
+    // The name asked for last, under the same search paths, is the file found
+    // then, while its texture is still held: every new actor shows the same
+    // picture, and the look-up asks the file system once per search path.
+    FileUtils& files = FileUtils::instance();
+    if (path == m_lastName && files.getSearchStamp() == m_lastSearchStamp) {
+        if (Texture* t = textureForKey(m_lastFound)) return t;
+    }
     // Keyed by the file found, so that two folders' "costume1.png" stay apart.
-    std::string full = FileUtils::instance().fullPathForFilename(path);
-    if (Texture* t = textureForKey(full)) return t;
-    Texture* t = Texture::createWithFile(full);
-    if (t) addTexture(full, t);
+    std::string full = files.fullPathForFilename(path);
+    Texture* t = textureForKey(full);
+    if (!t) {
+        t = Texture::createWithFile(full);
+        if (t) addTexture(full, t);
+    }
+    if (t) {
+        m_lastName = path;
+        m_lastFound = full;
+        m_lastSearchStamp = files.getSearchStamp();
+    }
     return t;
 }
 

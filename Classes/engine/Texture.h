@@ -92,6 +92,10 @@ public:
 private:
     TextureCache() = default;
     std::unordered_map<std::string, Texture*> m_textures;  // retained
+    // addImage's last name and the file it found, with the search paths' stamp then.
+    std::string m_lastName;
+    std::string m_lastFound;
+    uint64_t m_lastSearchStamp = 0;
 };
 
 // Sprite frames are not used by this engine; the purge calls are kept.

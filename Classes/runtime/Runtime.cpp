@@ -290,13 +290,18 @@ void Runtime::removeSprite(Sprite* actor) {
 
 Sprite* Runtime::getSpriteByName(const char* name) const {
     if (!name) return nullptr;
-    // The length is measured once, not once per actor: a project's reader
-    // asks this for every actor it adds.
+    // The length is measured once, not once per actor, and labels of the
+    // same length are compared from the end, where names such as Actor1 and
+    // Actor2 differ: a project's reader asks this for every actor it adds.
     std::size_t length = std::strlen(name);
     for (engine::Ref* r : *m_sprites) {
         auto* actor = static_cast<Sprite*>(r);
         const std::string& label = actor->getLabel();
-        if (label.size() == length && std::memcmp(label.data(), name, length) == 0) return actor;
+        if (label.size() != length) continue;
+        const char* text = label.data();
+        std::size_t i = length;
+        while (i > 0 && text[i - 1] == name[i - 1]) --i;
+        if (i == 0) return actor;
     }
     return nullptr;
 }

@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Log.h"
 #include "runtime/blocks/AllBlocks.h"
@@ -510,16 +512,42 @@ const FillTouchLabels s_fillTouchLabels;
 
 }  // namespace
 
+namespace {
+
+// The rows by name: an open-addressed table in one array, built once (no
+// allocation per row, which a node-based map would make on every start).
+class StepIndex {
+public:
+    StepIndex() : m_slots(SIZE, nullptr) {
+        for (const StepInfo* step = g_steps; step->stepName; ++step) {
+            std::size_t i = slotOf(step->stepName);
+            while (m_slots[i] && std::strcmp(m_slots[i]->stepName, step->stepName) != 0) i = (i + 1) & (SIZE - 1);
+            if (!m_slots[i]) m_slots[i] = step;  // the first row of a name wins
+        }
+    }
+    const StepInfo* find(std::string_view name) const {
+        for (std::size_t i = slotOf(name);; i = (i + 1) & (SIZE - 1)) {
+            const StepInfo* step = m_slots[i];
+            if (!step) return nullptr;
+            if (name == step->stepName) return step;
+        }
+    }
+
+private:
+    // A power of two at least twice the rows, so probes stay short.
+    static constexpr std::size_t SIZE = 1024;
+    static_assert(SIZE >= 2 * NUM_STEPS, "the index has room for every row");
+    static std::size_t slotOf(std::string_view name) { return std::hash<std::string_view>()(name) & (SIZE - 1); }
+    std::vector<const StepInfo*> m_slots;
+};
+
+}  // namespace
+
 const StepInfo* lookupStepByName(std::string_view stepName) {
     // Loading a project looks up every block by name: an index, built once,
-    // instead of a walk over the table. The first row of a name wins.
-    static const std::unordered_map<std::string_view, const StepInfo*> byName = [] {
-        std::unordered_map<std::string_view, const StepInfo*> index;
-        for (const StepInfo* step = g_steps; step->stepName; ++step) index.emplace(step->stepName, step);
-        return index;
-    }();
-    auto it = byName.find(stepName);
-    return it != byName.end() ? it->second : nullptr;
+    // instead of a walk over the table.
+    static const StepIndex byName;
+    return byName.find(stepName);
 }
 
 const StepInfo* findStepByFunc(const char* stepName) {
