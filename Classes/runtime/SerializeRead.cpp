@@ -31,6 +31,70 @@
 #include "runtime/Watcher.h"
 
 namespace runtime {
+namespace {
+
+// The library's in-place stream, with its own scan over a string's plain
+// characters (below): the reader's loop takes one character per turn,
+// checking each for escapes and encoding, where a string of a project
+// document is almost always plain.
+struct PlainScanStream : rapidjson::InsituStringStream {
+    explicit PlainScanStream(char* text) : rapidjson::InsituStringStream(text) {}
+};
+
+// The characters that end a plain run: the closing quote, an escape and the
+// control characters (among them the text's closing NUL).
+struct PlainRunEnds {
+    bool ends[256] = {};
+    PlainRunEnds() {
+        for (int c = 0; c < 0x20; ++c) ends[c] = true;
+        ends[static_cast<unsigned char>('"')] = true;
+        ends[static_cast<unsigned char>('\\')] = true;
+    }
+};
+const PlainRunEnds PLAIN_RUN_ENDS;
+
+}  // namespace
+}  // namespace runtime
+
+namespace rapidjson {
+
+template <>
+struct StreamTraits<runtime::PlainScanStream> {
+    enum { copyOptimization = 1 };
+};
+
+// The library's own skip over blanks, kept inline for this stream too.
+template <>
+inline void SkipWhitespace(runtime::PlainScanStream& is) {
+    char* p = is.src_;
+    while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t') ++p;
+    is.src_ = p;
+}
+
+// Moves over the plain run at the start of the rest of a string, copying it
+// down when an escape earlier in the string shortened the text: what the
+// reader's own loop does character by character. The character the run ends
+// at is left for that loop.
+template <>
+template <>
+inline void Reader::ScanCopyUnescapedString(runtime::PlainScanStream& is, runtime::PlainScanStream& os) {
+    (void)os;  // the same stream: it reads and writes the one text
+    const bool* ends = runtime::PLAIN_RUN_ENDS.ends;
+    char* p = is.src_;
+    if (is.dst_ == p) {
+        while (!ends[static_cast<unsigned char>(*p)]) ++p;
+        is.src_ = is.dst_ = p;
+        return;
+    }
+    char* q = is.dst_;
+    while (!ends[static_cast<unsigned char>(*p)]) *q++ = *p++;
+    is.src_ = p;
+    is.dst_ = q;
+}
+
+}  // namespace rapidjson
+
+namespace runtime {
 
 namespace {
 
@@ -611,7 +675,7 @@ void parseJson(const std::string& text, std::string& buffer, rapidjson::Document
             bool parsed = false;
             bool operator()(rapidjson::Document& target) {
                 ShallowDocumentHandler handler(target);
-                rapidjson::InsituStringStream in(&buffer[0]);
+                PlainScanStream in(&buffer[0]);
                 rapidjson::Reader reader;
                 parsed = !reader.Parse<rapidjson::kParseInsituFlag>(in, handler).IsError();
                 return parsed;
