@@ -145,6 +145,18 @@ TEST_F(TextureTest, FilesAreCachedUnderTheFileFound) {
     Texture* first = TextureCache::instance().addImage("costume1.png");
     files.setSearchPaths({b});
     Texture* second = TextureCache::instance().addImage("costume1.png");
+    EXPECT_EQ(TextureCache::instance().addImage("costume1.png"), second);
+    // The file found last is not taken again once the search paths change or
+    // its texture has left the cache.
+    files.addSearchPath(a, true);
+    EXPECT_EQ(TextureCache::instance().addImage("costume1.png"), first);
+    files.removeSearchPath(a);
+    EXPECT_EQ(TextureCache::instance().addImage("costume1.png"), second);
+    TextureCache::instance().removeTextureForKey(b + "costume1.png");
+    Texture* again = TextureCache::instance().addImage("costume1.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(TextureCache::instance().textureForKey(b + "costume1.png"), again);
+    EXPECT_EQ(again->pixelAt(0, 0), Color4B(0, 255, 0, 255));
     files.setSearchPaths(saved);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);

@@ -385,7 +385,9 @@ TEST(SerializeRead, SocketsComeFromTheRecordOrElseTheTemplate) {
 }
 
 // Shallow texts take a faster reader; every text, shallow or deep, valid or
-// not, reads as the iterative reader reads it, with its errors.
+// not, handed over or copied, reads as the iterative reader reads it, with
+// its errors. (A handed-over text without escapes is read in place and must
+// come back whole when that fails.)
 TEST(SerializeRead, EveryTextReadsAsTheIterativeReaderReadsIt) {
     auto nested = [](int depth, const std::string& inner) {
         return R"({"projectName": "n", "variables": {"v": )" + std::string(depth, '[') + inner +
@@ -398,6 +400,8 @@ TEST(SerializeRead, EveryTextReadsAsTheIterativeReaderReadsIt) {
         "{\"projectName\": \"a\x01\"}", std::string("{\"projectName\": \"a\0b\"}", 22),
         std::string("{\"projectName\": \"a\"}\0 junk", 26), R"({"projectName": 1e400})", "nul", "[]", "\"text\"",
         R"({"projectName": "x", "v": 01})",
+        R"({"projectName": "s", "variables": {"v": ["a\"b", "c\\d\u00e9e\nf", "a plain text longer than sixteen", ""]}})",
+        nested(1030, R"("deep", "text")"), nested(1020, R"("shallow", "text")"), R"({"projectName": "cut)",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -413,14 +417,32 @@ TEST(SerializeRead, EveryTextReadsAsTheIterativeReaderReadsIt) {
         }
         EXPECT_EQ(ok, reference.IsObject()) << error;
         if (!ok || !reference.HasMember("variables")) continue;
-        ASSERT_TRUE(loadText(text));
         rapidjson::Document written;
-        rapidjson::Value mine;
         rapidjson::Value theirs;
-        Serialize::getFromBlockValue(global("v"), mine, written.GetAllocator());
         Serialize::getFromBlockValue(Serialize::makeBlockValue(reference["variables"]["v"]), theirs,
                                      written.GetAllocator());
-        EXPECT_EQ(Serialize::toCompactText(mine), Serialize::toCompactText(theirs));
+        for (bool handOver : {false, true}) {
+            SCOPED_TRACE(handOver ? "handed over" : "copied");
+            if (handOver) {
+                std::string handed = text;
+                ASSERT_TRUE(Serialize::deserialize(std::move(handed)));
+            } else {
+                ASSERT_TRUE(loadText(text));
+            }
+            rapidjson::Value mine;
+            Serialize::getFromBlockValue(global("v"), mine, written.GetAllocator());
+            EXPECT_EQ(Serialize::toCompactText(mine), Serialize::toCompactText(theirs));
+        }
+    }
+    // Texts that are no project fail alike when handed over.
+    for (const std::string& text : texts) {
+        std::string copiedError;
+        std::string handedError;
+        std::string handed = text;
+        bool copied = Serialize::checkDocument(text, &copiedError);
+        bool handedOk = Serialize::deserialize(std::move(handed), &handedError);
+        EXPECT_EQ(handedOk, copied) << text.substr(0, 60);
+        if (!copied) EXPECT_EQ(handedError, copiedError) << text.substr(0, 60);
     }
 }
 

@@ -173,6 +173,56 @@ TEST(Sprite, PlacedFromBlockCoordinatesWithUniqueLabels) {
     EXPECT_EQ(rt()->getSprite(2)->getSpriteObj()->spriteGetPositionY(), 360);
 }
 
+// The reader hands an actor's properties over as it read them; the property
+// dictionary createSprite also takes builds the same actor.
+TEST(Sprite, APropertyDictionaryBuildsWhatTheReaderBuilds) {
+    struct Case {
+        const char* record;
+        double x, y, rotation, scale;
+        int rotateLock, isHidden, draggable, volume;
+        bool hasZIndex;
+        int zIndex;
+    } cases[] = {
+        {R"({"label": "Cat", "x": 10, "y": -20, "rotation": 45, "scale": 0.5, "rotateLock": 1, "volume": 30})", 10, -20,
+         45, 0.5, 1, 0, 0, 30, false, 0},
+        {R"({"label": "Cat", "isHidden": true, "draggable": true, "zIndex": 7})", 0, 0, 0, 0, 0, 1, 1, 100, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        loadText(std::string(R"({"project": {"projectName": "t", "background": {"width": 480, "height": 360},
+                                 "sprites": [)") + c.record + "]}}");
+        Sprite* read = rt()->getSpriteByName("Cat");
+        ASSERT_NE(read, nullptr);
+        engine::Dictionary* properties = engine::Dictionary::create();
+        properties->setObject(engine::String::create("Cat"), "label");
+        properties->setObject(engine::Double::create(c.x), "x");
+        properties->setObject(engine::Double::create(c.y), "y");
+        properties->setObject(engine::Double::create(c.rotation), "rotation");
+        properties->setObject(engine::Double::create(c.scale), "scale");
+        properties->setObject(engine::Integer::create(c.rotateLock), "rotateLock");
+        properties->setObject(engine::Integer::create(c.isHidden), "isHidden");
+        properties->setObject(engine::Integer::create(c.draggable), "draggable");
+        properties->setObject(engine::Integer::create(c.volume), "volume");
+        if (c.hasZIndex) properties->setObject(engine::Integer::create(c.zIndex), "zIndex");
+        Sprite* made = Sprite::createSprite(properties);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getLabel(), "Cat1");  // the read one holds the name
+        SpriteObj* a = read->getSpriteObj();
+        SpriteObj* b = made->getSpriteObj();
+        EXPECT_EQ(b->spriteGetPositionX(), a->spriteGetPositionX());
+        EXPECT_EQ(b->spriteGetPositionY(), a->spriteGetPositionY());
+        EXPECT_EQ(b->spriteGetRotation(), a->spriteGetRotation());
+        EXPECT_EQ(b->spriteGetScale(), a->spriteGetScale());
+        EXPECT_EQ(b->spriteGetRotateLock(), a->spriteGetRotateLock());
+        EXPECT_EQ(b->spriteGetZIndex(), a->spriteGetZIndex());
+        EXPECT_EQ(made->isVisible(), read->isVisible());
+        EXPECT_EQ(made->isDraggable(), read->isDraggable());
+        EXPECT_EQ(made->getVolume(), read->getVolume());
+        EXPECT_EQ(made->getVolume(), c.volume);
+    }
+    EXPECT_EQ(Sprite::createSprite(static_cast<engine::Dictionary*>(nullptr)), nullptr);
+}
+
 TEST(Sprite, ClonesShareAndCopyWhatTheyShould) {
     Sprite* cat = freshSprite("Cat");
     addCostumes(cat, {"a", "b"});
