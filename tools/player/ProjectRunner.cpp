@@ -3,6 +3,8 @@
 #include "DisplayRun.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <chrono>
 #include <cmath>
@@ -50,40 +52,64 @@ double directionOf(double rotation) {
     return d;
 }
 
-void addText(Json& object, const char* key, const std::string& s, runtime::JsonAllocator& a) {
-    object.AddMember(Json(key, a), Json(s.c_str(), static_cast<rapidjson::SizeType>(s.size()), a), a);
-}
-
 std::string costumeNameOf(runtime::Sprite* sprite) {
     if (sprite->getNumCostumes() == 0 || sprite->getCurrentCostume() < 0) return "";
     runtime::Costume* costume = sprite->getCostume(sprite->getCurrentCostume());
     return costume ? costume->getName() : "";
 }
 
-void writeActor(runtime::Sprite* sprite, Json& out, runtime::JsonAllocator& a) {
+// The state is written as it is gathered, with no document in between; an
+// infinity or NaN is written as null, as the project writer does.
+class StateWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    using Writer::Writer;
+    bool Double(double d) { return std::isfinite(d) ? Writer::Double(d) : Writer::Null(); }
+    void text(const char* key, const std::string& s) {
+        Key(key);
+        String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+    void number(const char* key, double d) {
+        Key(key);
+        Double(d);
+    }
+    // A variable or list table, in the form of the project's values.
+    void table(const char* key, engine::Dictionary* dictionary) {
+        m_allocator.Clear();
+        Json value;
+        runtime::Serialize::getFromDictionary(dictionary, value, m_allocator);
+        Key(key);
+        value.Accept(*this);
+    }
+
+private:
+    runtime::JsonAllocator m_allocator;
+};
+
+void writeActor(runtime::Sprite* sprite, StateWriter& w) {
     Runtime* rt = Runtime::sharedInstance();
     runtime::Stage* stage = rt->getStage();
     runtime::SpriteObj* obj = sprite->getSpriteObj();
     double width = stage ? stage->getWidth() : 0;
     double height = stage ? stage->getHeight() : 0;
-    out.SetObject();
-    addText(out, "name", sprite->getLabel(), a);
-    out.AddMember("x", obj ? obj->spriteGetPositionX() - width / 2 : 0.0, a);
-    out.AddMember("y", obj ? height / 2 - obj->spriteGetPositionY() : 0.0, a);
-    out.AddMember("direction", obj ? directionOf(obj->spriteGetRotation()) : 90.0, a);
-    out.AddMember("size", obj ? obj->spriteGetScale() * 100.0 : 100.0, a);
-    out.AddMember("costume", sprite->getCurrentCostume() + 1, a);
-    addText(out, "costumeName", costumeNameOf(sprite), a);
-    out.AddMember("visible", sprite->isVisible(), a);
-    out.AddMember("layer", obj ? obj->spriteGetZIndex() : 0, a);
-    addText(out, "say", sprite->getText(), a);
-    out.AddMember("isClone", sprite->isInstantiated(), a);
-    Json variables;
-    Json lists;
-    runtime::Serialize::getFromDictionary(sprite->getVariables(), variables, a);
-    runtime::Serialize::getFromDictionary(sprite->getLists(), lists, a);
-    out.AddMember("variables", variables, a);
-    out.AddMember("lists", lists, a);
+    w.StartObject();
+    w.text("name", sprite->getLabel());
+    w.number("x", obj ? obj->spriteGetPositionX() - width / 2 : 0.0);
+    w.number("y", obj ? height / 2 - obj->spriteGetPositionY() : 0.0);
+    w.number("direction", obj ? directionOf(obj->spriteGetRotation()) : 90.0);
+    w.number("size", obj ? obj->spriteGetScale() * 100.0 : 100.0);
+    w.Key("costume");
+    w.Int(sprite->getCurrentCostume() + 1);
+    w.text("costumeName", costumeNameOf(sprite));
+    w.Key("visible");
+    w.Bool(sprite->isVisible());
+    w.Key("layer");
+    w.Int(obj ? obj->spriteGetZIndex() : 0);
+    w.text("say", sprite->getText());
+    w.Key("isClone");
+    w.Bool(sprite->isInstantiated());
+    w.table("variables", sprite->getVariables());
+    w.table("lists", sprite->getLists());
+    w.EndObject();
 }
 
 // Replaces the file only once the whole text is written.
@@ -224,39 +250,37 @@ RunReport runLoadedProject(const RunOptions& options, std::ostream& out) {
 
 std::string stateToJson(const RunReport& report) {
     Runtime* rt = Runtime::sharedInstance();
-    rapidjson::Document doc(rapidjson::kObjectType);
-    runtime::JsonAllocator& a = doc.GetAllocator();
-    doc.AddMember("frames", static_cast<int64_t>(report.frames), a);
-    doc.AddMember("elapsedMs", report.elapsedMs, a);
-    doc.AddMember("idle", report.idle, a);
+    rapidjson::StringBuffer buffer;
+    StateWriter w(buffer);
+    w.StartObject();
+    w.Key("frames");
+    w.Int64(static_cast<int64_t>(report.frames));
+    w.number("elapsedMs", report.elapsedMs);
+    w.Key("idle");
+    w.Bool(report.idle);
 
     runtime::Sprite* background = rt->getBackground();
-    Json stage(rapidjson::kObjectType);
-    Json variables;
-    Json lists;
-    runtime::Serialize::getFromDictionary(background->getVariables(), variables, a);
-    runtime::Serialize::getFromDictionary(background->getLists(), lists, a);
-    stage.AddMember("variables", variables, a);
-    stage.AddMember("lists", lists, a);
-    stage.AddMember("background", background->getCurrentCostume() + 1, a);
-    addText(stage, "backgroundName", costumeNameOf(background), a);
-    doc.AddMember("stage", stage, a);
+    w.Key("stage");
+    w.StartObject();
+    w.table("variables", background->getVariables());
+    w.table("lists", background->getLists());
+    w.Key("background");
+    w.Int(background->getCurrentCostume() + 1);
+    w.text("backgroundName", costumeNameOf(background));
+    w.EndObject();
 
-    Json actors(rapidjson::kArrayType);
-    for (int i = 0; i < rt->getSpriteCount(); ++i) {
-        Json actor;
-        writeActor(rt->getSprite(i), actor, a);
-        actors.PushBack(actor, a);
-    }
-    doc.AddMember("actors", actors, a);
+    w.Key("actors");
+    w.StartArray();
+    for (int i = 0; i < rt->getSpriteCount(); ++i) writeActor(rt->getSprite(i), w);
+    w.EndArray();
 
-    Json log(rapidjson::kArrayType);
-    for (const std::string& line : report.printed) {
-        log.PushBack(Json(line.c_str(), static_cast<rapidjson::SizeType>(line.size()), a), a);
-    }
-    doc.AddMember("log", log, a);
+    w.Key("log");
+    w.StartArray();
+    for (const std::string& line : report.printed) w.String(line.c_str(), static_cast<rapidjson::SizeType>(line.size()));
+    w.EndArray();
+    w.EndObject();
 
-    return runtime::Serialize::toCompactText(doc) + "\n";
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
 int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
