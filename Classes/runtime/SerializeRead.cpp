@@ -100,6 +100,13 @@ namespace {
 
 using Json = rapidjson::Value;
 
+// Whether a member name is the word: a compare of a known length, which the
+// compiler makes in place of a call.
+template <std::size_t N>
+bool isWord(std::string_view key, const char (&word)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
+
 const Json* member(const Json& object, const char* key) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(key);
@@ -427,34 +434,34 @@ private:
     const Json*& slotFor(std::string_view key) {
         switch (key.size()) {
             case 1:
-                if (key == "x") return x;
-                if (key == "y") return y;
+                if (isWord(key, "x")) return x;
+                if (isWord(key, "y")) return y;
                 break;
-            case 2: if (key == "id") return id; break;
-            case 3: if (key == "cat") return cat; break;
+            case 2: if (isWord(key, "id")) return id; break;
+            case 3: if (isWord(key, "cat")) return cat; break;
             case 4:
-                if (key == "func") return func;
-                if (key == "type") return type;
-                if (key == "name") return name;
-                if (key == "next") return next;
+                if (isWord(key, "func")) return func;
+                if (isWord(key, "type")) return type;
+                if (isWord(key, "name")) return name;
+                if (isWord(key, "next")) return next;
                 break;
             case 5:
-                if (key == "value") return value;
-                if (key == "label") return label;
-                if (key == "width") return width;
+                if (isWord(key, "value")) return value;
+                if (isWord(key, "label")) return label;
+                if (isWord(key, "width")) return width;
                 break;
             case 6:
-                if (key == "values") return values;
-                if (key == "hidden") return hidden;
-                if (key == "marked") return marked;
-                if (key == "locked") return locked;
-                if (key == "height") return height;
+                if (isWord(key, "values")) return values;
+                if (isWord(key, "hidden")) return hidden;
+                if (isWord(key, "marked")) return marked;
+                if (isWord(key, "locked")) return locked;
+                if (isWord(key, "height")) return height;
                 break;
-            case 9: if (key == "labelText") return labelText; break;
-            case 10: if (key == "containers") return containers; break;
+            case 9: if (isWord(key, "labelText")) return labelText; break;
+            case 10: if (isWord(key, "containers")) return containers; break;
             case 15:
-                if (key == "containerLabels") return containerLabels;
-                if (key == "hiddenInSandbox") return hiddenInSandbox;
+                if (isWord(key, "containerLabels")) return containerLabels;
+                if (isWord(key, "hiddenInSandbox")) return hiddenInSandbox;
                 break;
             default: break;
         }
@@ -496,7 +503,7 @@ Block* readBlockFields(const Json& json, const RecordFields& f, Sprite* sprite, 
     } else if (func == "blockControlScriptVar") {
         block = Block::createForStep(findStepByFunc(f.func->GetString()), templateLabel);
         block->setCustomLabel(RecordFields::textOr(f.label, ""));
-    } else if (func.compare(0, 5, "value") == 0) {
+    } else if (func.size() >= 5 && std::memcmp(func.data(), "value", 5) == 0) {
         return readSocketFields(json, f, depth);
     } else if (const StepInfo* row = lookupStepByName(func)) {
         block = Block::createForStep(row, templateLabel);
@@ -870,32 +877,27 @@ struct SpriteFields {
 
 private:
     const Json** slotFor(std::string_view key) {
-        static const std::pair<std::string_view, const Json* SpriteFields::*> NAMES[] = {
-            {"label", &SpriteFields::label},
-            {"scale", &SpriteFields::scale},
-            {"x", &SpriteFields::x},
-            {"y", &SpriteFields::y},
-            {"rotation", &SpriteFields::rotation},
-            {"rotateLock", &SpriteFields::rotateLock},
-            {"draggable", &SpriteFields::draggable},
-            {"isHidden", &SpriteFields::isHidden},
-            {"volume", &SpriteFields::volume},
-            {"zIndex", &SpriteFields::zIndex},
-            {"skeletonType", &SpriteFields::skeletonType},
-            {"skeletonParts", &SpriteFields::skeletonParts},
-            {"variables", &SpriteFields::variables},
-            {"classname", &SpriteFields::classname},
-            {"physics", &SpriteFields::physics},
-            {"costumes", &SpriteFields::costumes},
-            {"currentCostume", &SpriteFields::currentCostume},
-            {"sounds", &SpriteFields::sounds},
-            {"varDefaults", &SpriteFields::varDefaults},
-            {"lists", &SpriteFields::lists},
-            {"scripts", &SpriteFields::scripts},
-        };
-        for (const auto& entry : NAMES) {
-            if (entry.first == key) return &(this->*entry.second);
-        }
+        if (isWord(key, "label")) return &label;
+        if (isWord(key, "scale")) return &scale;
+        if (isWord(key, "x")) return &x;
+        if (isWord(key, "y")) return &y;
+        if (isWord(key, "rotation")) return &rotation;
+        if (isWord(key, "rotateLock")) return &rotateLock;
+        if (isWord(key, "draggable")) return &draggable;
+        if (isWord(key, "isHidden")) return &isHidden;
+        if (isWord(key, "volume")) return &volume;
+        if (isWord(key, "zIndex")) return &zIndex;
+        if (isWord(key, "skeletonType")) return &skeletonType;
+        if (isWord(key, "skeletonParts")) return &skeletonParts;
+        if (isWord(key, "variables")) return &variables;
+        if (isWord(key, "classname")) return &classname;
+        if (isWord(key, "physics")) return &physics;
+        if (isWord(key, "costumes")) return &costumes;
+        if (isWord(key, "currentCostume")) return &currentCostume;
+        if (isWord(key, "sounds")) return &sounds;
+        if (isWord(key, "varDefaults")) return &varDefaults;
+        if (isWord(key, "lists")) return &lists;
+        if (isWord(key, "scripts")) return &scripts;
         return nullptr;
     }
 };
