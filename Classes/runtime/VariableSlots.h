@@ -70,6 +70,14 @@ public:
         place = m_place;
         return m_found;
     }
+    // The same, also across the depths of a recursion (see sameButOwnTables).
+    int recallAcrossCalls(const Context& context, const std::string& name, engine::Dictionary::Handle& place) {
+        if (m_found < 0 || m_seen != engine::Dictionary::lastStamp()) return -1;
+        if (!(m_context == context) && !sameButOwnTables(context, name)) return -1;
+        if (!sameName(m_place->first, name)) return -1;
+        place = m_place;
+        return m_found;
+    }
 
     template <class TableAt>
     int find(const Context& context, const TableAt& tableAt, int count, const std::string& name,
@@ -106,6 +114,27 @@ public:
     }
 
 private:
+    // A procedure call has its own script variables and arguments (tables 0
+    // and 1 of every order), another pair at each depth of a recursion. A
+    // place found after them still answers while the pair in force lacks the
+    // name too; the pair is then remembered in place of the one seen.
+    // Out of line: the common case above stays small where it is inlined.
+    __attribute__((noinline)) bool sameButOwnTables(const Context& context, const std::string& name) {
+        if (m_found <= 1 || context.script != m_context.script || context.actor != m_context.actor ||
+            context.order != m_context.order) {
+            return false;
+        }
+        auto* vars = static_cast<const engine::Dictionary*>(context.scriptVars);
+        auto* args = static_cast<const engine::Dictionary*>(context.fnArgs);
+        if ((vars && !lacks(*vars, name)) || (args && !lacks(*args, name))) return false;
+        m_context = context;
+        m_tables[0] = const_cast<engine::Dictionary*>(vars);
+        m_stamps[0] = vars ? vars->getStamp() : 0;
+        m_tables[1] = const_cast<engine::Dictionary*>(args);
+        m_stamps[1] = args ? args->getStamp() : 0;
+        return true;
+    }
+
     // The holding table must be the one seen, with its stamp. A table in
     // front of it may be another one (a procedure call's, at another depth
     // of a recursion): the answer stands while that one lacks the name too,
@@ -131,7 +160,8 @@ private:
 
     // Whether the table does not hold the name: a few members by their
     // names, more by the index.
-    static bool lacks(engine::Dictionary& table, const std::string& name) {
+    static bool lacks(const engine::Dictionary& table, const std::string& name) {
+        if (table.empty()) return true;
         if (table.count() > 4) return !table.hasKey(name);
         for (const auto& entry : table) {
             if (entry.first == name) return false;

@@ -295,8 +295,13 @@ TEST_F(VarListBlocks, ARememberedPlaceFollowsTablesSwappedForExistingOnes) {
     Block* changeN = blk("blockVarChangeBy", {lit("n"), lit("1")});
     Script* s = Script::create(cat, stack({blk("registerFlagTrigger"), changeN}));
     s->setRunning(true);
-    auto change = [&](engine::Dictionary* args) {  // runs the one block, nothing made around it
+    engine::Dictionary* otherVars = engine::Dictionary::create();  // a call's own, lacking n
+    engine::Dictionary* varsWithN = engine::Dictionary::create();
+    varsWithN->setObject(integer(50), "n");
+    auto change = [&](engine::Dictionary* args, engine::Dictionary* vars = nullptr) {
+        // Runs the one block, nothing made around it.
         s->setFnArgs(args);
+        if (vars) s->setScriptVars(vars);
         s->setCurrentBlock(changeN);
         s->invokeStep();
     };
@@ -320,12 +325,19 @@ TEST_F(VarListBlocks, ARememberedPlaceFollowsTablesSwappedForExistingOnes) {
         for (int again = 0; again < 2; ++again) EXPECT_EQ(evalText(v), c.seen) << c.what;
     }
 
+    engine::Dictionary* ownVars0 = s->getScriptVars();
     change(empty);
     change(withV);
     change(withV);
     change(empty);
-    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "2");
-    EXPECT_EQ(withV->get<BlockValue>("n")->getStdString(), "102");
+    change(empty, otherVars);  // both of a call's tables others, lacking n: the actor's still
+    change(empty, varsWithN);  // the script variables hold n now
+    change(empty, otherVars);
+    change(withV, ownVars0);   // the arguments do
+    change(empty, otherVars);
+    EXPECT_EQ(cat->getVariables()->get<BlockValue>("n")->getStdString(), "5");
+    EXPECT_EQ(withV->get<BlockValue>("n")->getStdString(), "103");
+    EXPECT_EQ(varsWithN->get<BlockValue>("n")->getStdString(), "51");
 }
 
 TEST_F(VarListBlocks, ShowAndHideActOnTheNamedWatcher) {
