@@ -212,19 +212,20 @@ protected:
     Label* m_label = nullptr;                // owned
     BlockSlots m_containers;                 // owned; none for an empty container
     Block* m_next = nullptr;                 // owned
-    std::string m_name;
-    mutable Extras* m_extras = nullptr;      // owned
+    // Read when it runs, with the fields above: kept before the rest.
     int m_progressCurrent = 0;
     int m_progressMax = 0;
+    struct VariableSlotsDeleter {
+        void operator()(VariableSlotCache* cache) const;  // where the type is known
+    };
+    std::unique_ptr<VariableSlotCache, VariableSlotsDeleter> m_variableSlots;
+    std::string m_name;
+    mutable Extras* m_extras = nullptr;      // owned
     int m_uiX = 0;
     int m_uiY = 0;
     int m_webId = -1;
     bool m_uiLocked = false;
     bool m_createdInPuzzle = false;
-    struct VariableSlotsDeleter {
-        void operator()(VariableSlotCache* cache) const;  // where the type is known
-    };
-    std::unique_ptr<VariableSlotCache, VariableSlotsDeleter> m_variableSlots;
     void makeVariableSlots();
 
     friend class Label;

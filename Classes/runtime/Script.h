@@ -180,33 +180,37 @@ public:
 private:
     State* nextState();  // the State at the next depth, holding the actor and tables in force
     BlockValue* evaluateReporter(Label* socket);
-    unsigned m_pauseDeadline = 0;
-    std::size_t m_reporterDepth = 0;
-    std::vector<ReporterFrame> m_reporterFrames;
-    engine::RefPtr<Sprite> m_sprite;
-    engine::RefPtr<Sprite> m_homeSprite;
-    engine::RefPtr<Block> m_scriptBlock;
-    // The States in force are the first m_depth; those above were popped and
-    // are kept for reuse by the next push at their depth (a loop pass pops
-    // and pushes one every time).
-    std::vector<engine::RefPtr<State>> m_stack;
-    std::size_t m_depth = 0;
-    engine::RefPtr<Block> m_currentBlock;
-    Block* m_executedBlock = nullptr;  // diagnostic; not owned
-    bool m_skipArgCompute = false;
-    engine::RefPtr<engine::Dictionary> m_fnArgs;
-    engine::RefPtr<BlockValue> m_returnValue;
-    engine::RefPtr<engine::Dictionary> m_scriptVars;
-    engine::RefPtr<engine::Ref> m_data;
+    // What every step reads and writes comes first, together in the
+    // object's first cache lines: a frame of many scripts steps through
+    // all of them in turn.
     bool m_running = false;
     bool m_yield = false;
     bool m_requestBlocking = false;
-    bool m_triggered = false;
-    bool m_drawEvent = false;
+    bool m_skipArgCompute = false;
+    engine::RefPtr<Block> m_currentBlock;
+    engine::RefPtr<Sprite> m_sprite;
+    engine::RefPtr<engine::Dictionary> m_fnArgs;
+    engine::RefPtr<engine::Dictionary> m_scriptVars;
+    engine::RefPtr<engine::Ref> m_data;
+    // The States in force are the first m_depth; those above were popped and
+    // are kept for reuse by the next push at their depth (a loop pass pops
+    // and pushes one every time).
+    std::size_t m_depth = 0;
+    std::vector<engine::RefPtr<State>> m_stack;
+    Block* m_executedBlock = nullptr;  // diagnostic; not owned
     // The name of the reporter being evaluated: that label's own name while it
     // runs (no copy per evaluation), else m_ownBlockName.
     const std::string* m_blockName = &m_ownBlockName;
     std::string m_ownBlockName;
+
+    bool m_triggered = false;
+    bool m_drawEvent = false;
+    unsigned m_pauseDeadline = 0;
+    std::size_t m_reporterDepth = 0;
+    std::vector<ReporterFrame> m_reporterFrames;
+    engine::RefPtr<Sprite> m_homeSprite;
+    engine::RefPtr<Block> m_scriptBlock;
+    engine::RefPtr<BlockValue> m_returnValue;
     std::string m_receivedValue;
     std::string m_messageSource;
     std::string m_lastClonedActor;
