@@ -873,8 +873,6 @@ struct SpriteFields {
         }
     }
 
-    static const Json* ofType(const Json* v, rapidjson::Type type) { return v && v->GetType() == type ? v : nullptr; }
-
 private:
     const Json** slotFor(std::string_view key) {
         if (isWord(key, "label")) return &label;
@@ -932,7 +930,7 @@ Sprite* Serialize::deserializeSprite(const Json& json) {
 
     Sprite* sprite = Sprite::createSprite(properties);
     if (!sprite) return nullptr;
-    if (const Json* v = SpriteFields::ofType(f.variables, rapidjson::kObjectType)) {
+    if (const Json* v = RecordFields::ofType(f.variables, rapidjson::kObjectType)) {
         fillDictionary(sprite->getVariables(), *v);
     }
     Sprite::registerSprite(sprite);
@@ -952,16 +950,16 @@ Sprite* Serialize::deserializeSprite(const Json& json) {
             obj->setPhysicsProperties(p);
         }
     }
-    if (const Json* costumes = SpriteFields::ofType(f.costumes, rapidjson::kArrayType)) {
+    if (const Json* costumes = RecordFields::ofType(f.costumes, rapidjson::kArrayType)) {
         readCostumes(sprite, *costumes, false, skeleton ? 1 : 0);
     }
     readCurrentCostume(sprite, f.currentCostume);
-    if (const Json* sounds = SpriteFields::ofType(f.sounds, rapidjson::kArrayType)) readSounds(sprite, *sounds);
-    if (const Json* v = SpriteFields::ofType(f.varDefaults, rapidjson::kObjectType)) {
+    if (const Json* sounds = RecordFields::ofType(f.sounds, rapidjson::kArrayType)) readSounds(sprite, *sounds);
+    if (const Json* v = RecordFields::ofType(f.varDefaults, rapidjson::kObjectType)) {
         fillDictionary(sprite->getVarDefaults(), *v);
     }
-    if (const Json* v = SpriteFields::ofType(f.lists, rapidjson::kObjectType)) readLists(sprite->getLists(), *v, false);
-    if (const Json* scripts = SpriteFields::ofType(f.scripts, rapidjson::kArrayType)) deserializeScript(sprite, *scripts);
+    if (const Json* v = RecordFields::ofType(f.lists, rapidjson::kObjectType)) readLists(sprite->getLists(), *v, false);
+    if (const Json* scripts = RecordFields::ofType(f.scripts, rapidjson::kArrayType)) deserializeScript(sprite, *scripts);
     return sprite;
 }
 
