@@ -74,7 +74,8 @@ __attribute__((noinline)) Place firstHoldingLookingUp(Script* script, int order,
 
 // Inline while the running block's remembered place answers.
 template <class PlaceAt>
-__attribute__((always_inline)) inline Place firstHolding(Script* script, int order, const PlaceAt& placeAt, int count, const std::string& name) {
+__attribute__((always_inline)) inline Place firstHolding(Script* script, int order, const PlaceAt& placeAt, int count,
+                                                       const std::string& name) {
     Block* holder = script ? script->getCurrentBlock() : nullptr;
     if (VariableSlotCache* slots = holder ? holder->rememberedVariableSlots() : nullptr) {
         engine::Dictionary::Handle handle;
