@@ -144,7 +144,11 @@ bool Script::invokeStep() {
     } else {
         m_executedBlock = block;
     }
-    if (step && !step(this, args)) {
+    // A reporter in a command's place (a damaged project) answers a value,
+    // which from a command would mean "call me again": it has finished, or
+    // its script would step it without end inside one turn.
+    const bool reporter = block->getStepInfo()->isReporter();
+    if (step && (!step(this, args) || reporter)) {
         m_skipArgCompute = false;
         m_data = nullptr;
         if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();

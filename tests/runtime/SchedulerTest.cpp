@@ -173,6 +173,21 @@ TEST_F(Scheduler, UnknownBlockDoesNotStopItsScript) {
     EXPECT_EQ(count(log.lines(), "after"), 1);
 }
 
+// A reporter where a command goes (a damaged project) answers a value, true
+// among them, which from a command means "call me again": it must count as
+// finished, or its script steps it without end inside one turn.
+TEST_F(Scheduler, AReporterInACommandsPlaceRunsOnce) {
+    engine::ScopedLogCapture log;
+    Block* loop =
+        withBody(blk("blockControlRepeat", {lit("2")}), {printing("in loop"), blk("valueOpLess", {lit("1"), lit("2")})});
+    actor("Cat", {stack({blk("registerFlagTrigger"), blk("valueOpEqual", {lit("1"), lit("1")}), blk("valueParam"), loop,
+                         printing("after")})});
+    rt->triggerFlag();
+    frames(2);
+    EXPECT_EQ(count(log.lines(), "in loop"), 2);
+    EXPECT_EQ(count(log.lines(), "after"), 1);
+}
+
 TEST_F(Scheduler, ReporterNameIsEmptyAfterEvaluation) {
     Sprite* cat = actor("Cat", {});
     Label* inner = rep("valueControlMessageValue", {}, "inner");
