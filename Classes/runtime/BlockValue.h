@@ -97,12 +97,12 @@ public:
     void setBoolean(bool b);
     void setString(const char* s);
     void setString(const std::string& s);
-    // Numbers inline while nothing is to be dropped or refused.
     // Whether the payload holds something to let go of first (a list, an
     // object, a joined text).
     bool holdsContainer() const {
         return m_kind == TYPE_LIST || m_kind == TYPE_OBJECT || (m_kind == TYPE_STRING && m_payload.joined);
     }
+    // Numbers inline while nothing is to be dropped or refused.
     void setInteger(int i) {
         if (m_shared || holdsContainer()) return setIntegerChecked(i);
         m_kind = TYPE_INTEGER;
