@@ -10,8 +10,9 @@ time is what one core spends). Whole-project workloads run
 `quibly-player run DIR --turbo --until-idle --state FILE` five times each; the
 median of the state file's elapsedMs is reported and the final values are
 checked against the folder's expect.json. Load rows time a run of one frame
-of a project whose scripts never start, less the same for an empty project,
-and the memory row is that run's peak resident size.
+of a project whose scripts never start, less the same for an empty project
+(run in turn with it, 15 times each for the two smaller rows), and the memory
+row is that run's peak resident size.
 """
 import json
 import os
@@ -23,6 +24,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 5
+LOAD_RUNS = 15  # the load rows: short process runs, see project_rows
 
 # Targets in milliseconds (memory in MB). In-memory forms of a workload share its target.
 TARGETS = {
@@ -144,13 +146,21 @@ def project_rows(exe, release):
         json.dump({"project": {"projectName": "empty", "background": {}}}, f)
     try:
         def one_frame(folder):
-            return statistics.median(run_project(exe, folder, ["--frames", "1"])[1] for _ in range(RUNS))
-        floor = one_frame(empty)
+            return run_project(exe, folder, ["--frames", "1"])[1]
+        # A whole process run moves by several milliseconds from run to run on
+        # a shared machine, as much as the smallest row: the rows and the empty
+        # project are run in turn, LOAD_RUNS times each, so that both medians
+        # see the same moments.
         for n in (2000, 20000, 200000):
             label = "load %d blocks" % n
             folder = os.path.join(generated, "load-%d" % n)
-            rows.append((label, max(0.0, one_frame(folder) - floor), TARGETS.get(label),
-                         "process run less an empty project's (%.1f ms)" % floor))
+            times, empties = [], []
+            for _ in range(LOAD_RUNS if n < 200000 else RUNS):
+                empties.append(one_frame(empty))
+                times.append(one_frame(folder))
+            floor = statistics.median(empties)
+            rows.append((label, max(0.0, statistics.median(times) - floor), TARGETS.get(label),
+                         "process run less an empty project's (%.1f ms), %d runs each, in turn" % (floor, len(times))))
         rss = peak_rss_mb(exe, os.path.join(generated, "load-20000"))
         rows.append(("memory after load (MB)", rss, TARGETS["memory after load (MB)"],
                      "peak resident size, 20000 blocks"))
