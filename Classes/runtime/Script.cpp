@@ -147,8 +147,8 @@ bool Script::invokeStep() {
     // A reporter in a command's place (a damaged project) answers a value,
     // which from a command would mean "call me again": it has finished, or
     // its script would step it without end inside one turn.
-    const bool reporter = block->getStepInfo()->isReporter();
-    if (step && (!step(this, args) || reporter)) {
+    const StepInfo* row = block->getStepInfo();  // rows are static: good after the step
+    if (step && (!step(this, args) || row->isReporter())) {
         m_skipArgCompute = false;
         m_data = nullptr;
         if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();
