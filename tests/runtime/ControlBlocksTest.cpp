@@ -43,6 +43,18 @@ BlockValue* threeItems(Script*, const StepArgs&) {
 }
 
 // A running script of one actor (not registered).
+// A procedure definition with one parameter.
+Block* procedureOf(const char* name, const char* parameterName) {
+    Block* definition = blk("registerFunction", {}, name);
+    Label* parameter = Label::create(BlockValue::createString(""));
+    parameter->setName(parameterName);
+    Label* parameters = Label::create();
+    parameters->setNumSockets(1);
+    parameters->setSocketAt(0, parameter);
+    definition->setLabel(parameters);
+    return definition;
+}
+
 Script* started(Block* top) {
     Sprite* owner = actor("Owner", {});
     Script* script = Script::create(owner, top);
@@ -300,14 +312,7 @@ TEST_F(ControlBlocks, StopInsideAProcedureReturnsFromIt) {
 
 TEST_F(ControlBlocks, RecursiveReporterWithParametersAndReturn) {
     // fact(n) = n > 0 ? n * fact(n - 1) : 1
-    Block* definition = blk("registerFunction", {}, "fact");
-    Label* parameter = Label::create(BlockValue::createString(""));
-    parameter->setName("n");
-    setSockets(definition->getLabel() ? definition->getLabel() : nullptr, {});
-    Label* parameters = Label::create();
-    parameters->setNumSockets(1);
-    parameters->setSocketAt(0, parameter);
-    definition->setLabel(parameters);
+    Block* definition = procedureOf("fact", "n");
     auto n = [] { return rep("valueParam", {}, "n"); };
     auto call = [](Label* argument) { return rep("valueControlCall", {argument}, "fact"); };
     Block* body = withBody(blk("blockControlIf", {TestReporter::make(positive, {n()})}),
@@ -325,13 +330,7 @@ TEST_F(ControlBlocks, RecursiveReporterWithParametersAndReturn) {
 // socket calls the procedure again.
 TEST_F(ControlBlocks, OperatorsReadParametersOfTheirOwnCall) {
     // down(n) = n < 1 ? 0 : n - down(n - 1) * 2
-    Block* definition = blk("registerFunction", {}, "down");
-    Label* parameter = Label::create(BlockValue::createString(""));
-    parameter->setName("n");
-    Label* parameters = Label::create();
-    parameters->setNumSockets(1);
-    parameters->setSocketAt(0, parameter);
-    definition->setLabel(parameters);
+    Block* definition = procedureOf("down", "n");
     auto n = [] { return rep("valueParam", {}, "n"); };
     auto call = [](Label* argument) { return rep("valueControlCall", {argument}, "down"); };
     Block* stop = withBody(blk("blockControlIf", {rep("valueOpLess", {n(), lit("1")})}), {blk("blockControlReturn", {lit("0")})});
