@@ -62,18 +62,14 @@ public:
     // allowed); tables after the one found are not asked for while the
     // remembered answer holds.
     // The remembered answer when nothing can have changed it since (the
-    // cheaper check above), without asking for a table; -1: ask find.
-    int recall(const Context& context, const std::string& name, engine::Dictionary::Handle& place) const {
+    // cheaper check above), without asking for a table; -1: ask find. Across
+    // calls, also at another depth of a recursion (see sameButOwnTables); the
+    // reads of operators leave that out, which keeps their inlined code small.
+    template <bool ACROSS_CALLS = false>
+    int recall(const Context& context, const std::string& name, engine::Dictionary::Handle& place) {
         // The place is read only once it is known to be valid.
-        if (m_found < 0 || m_seen != engine::Dictionary::lastStamp() || !(m_context == context)) return -1;
-        if (!sameName(m_place->first, name)) return -1;
-        place = m_place;
-        return m_found;
-    }
-    // The same, also across the depths of a recursion (see sameButOwnTables).
-    int recallAcrossCalls(const Context& context, const std::string& name, engine::Dictionary::Handle& place) {
         if (m_found < 0 || m_seen != engine::Dictionary::lastStamp()) return -1;
-        if (!(m_context == context) && !sameButOwnTables(context, name)) return -1;
+        if (!(m_context == context) && (!ACROSS_CALLS || !sameButOwnTables(context, name))) return -1;
         if (!sameName(m_place->first, name)) return -1;
         place = m_place;
         return m_found;

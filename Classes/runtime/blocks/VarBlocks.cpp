@@ -79,7 +79,7 @@ __attribute__((always_inline)) inline Place firstHolding(Script* script, int ord
     Block* holder = script ? script->getCurrentBlock() : nullptr;
     if (VariableSlotCache* slots = holder ? holder->rememberedVariableSlots() : nullptr) {
         engine::Dictionary::Handle handle;
-        int found = slots->recallAcrossCalls(_variableContext(script, order), name, handle);
+        int found = slots->recall<true>(_variableContext(script, order), name, handle);
         if (found >= 0) {
             Place place = placeAt(found);
             return Place{place.table, place.watcherOwner, static_cast<BlockValue*>(handle->second), handle};
