@@ -21,7 +21,10 @@ double Clock::nowMs() {
         m_readsThisFrame.store(reads + 1, std::memory_order_relaxed);
         ns = m_nowNs.load(std::memory_order_relaxed);
     }
-    return static_cast<double>(ns) / 1e6;
+    // Whole milliseconds and the rest apart: the nanosecond count (about
+    // 1.8e18) is past a double's exact integers, and rounding it first would
+    // put a frame that ends on a whole millisecond a little before it.
+    return static_cast<double>(ns / 1000000) + static_cast<double>(ns % 1000000) / 1e6;
 }
 
 void Clock::useRealTime() { m_virtual = false; }

@@ -22,6 +22,19 @@ TEST_F(VirtualClockTest, FramesAreExactAndConstantWithinAFrame) {
     EXPECT_DOUBLE_EQ(clock.getFrameInterval(), 1.0 / 60);
 }
 
+TEST(VirtualClockDateTest, AFrameOnAWholeMillisecondReadsExactlyFromADateLikeStart) {
+    // Every third frame falls on a whole millisecond; at the default start the
+    // nanosecond count is far past a double's exact integers.
+    Clock& clock = Clock::instance();
+    for (int64_t frame : {3, 15, 30, 60, 150, 3600, 216000}) {
+        clock.useVirtualTime();
+        for (int64_t i = 0; i < frame; ++i) clock.advanceFrame();
+        const double expected = double(Clock::DEFAULT_VIRTUAL_START_MS + frame * 1000 / Clock::FRAMES_PER_SECOND);
+        EXPECT_EQ(clock.nowMs(), expected) << "frame " << frame;
+    }
+    clock.useVirtualTime();
+}
+
 TEST_F(VirtualClockTest, GuardAdvancesBusyReadersAndTimeNeverGoesBack) {
     Clock& clock = Clock::instance();
     double deadline = clock.nowMs() + 50;  // wait far past the frame

@@ -204,6 +204,28 @@ TEST_F(ControlBlocks, WaitsAndWaitUntil) {
     EXPECT_TRUE(rt->isRunning());
 }
 
+TEST_F(ControlBlocks, AWaitIsOverInTheFrameItsTimeIsReached) {
+    // Frame k is at k/60 s: a wait started in frame 0 that ends on a frame is
+    // over in that very frame, one just past it in the next.
+    struct Case {
+        const char* seconds;
+        int64_t overInFrame;
+    };
+    engine::Clock& clock = engine::Clock::instance();
+    for (Case c : {Case{"0.05", 3}, Case{"0.1", 6}, Case{"0.24", 15}, Case{"0.25", 15}, Case{"0.251", 16},
+                   Case{"0.5", 30}, Case{"1", 60}, Case{"2.5", 150}}) {
+        clock.useVirtualTime();
+        Script* script = started(stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit(c.seconds)})}));
+        int64_t over = -1;
+        for (int frame = 0; frame < 200 && over < 0; ++frame) {
+            turn(script);
+            if (!script->isRunning()) over = clock.getFrameIndex();
+            clock.advanceFrame();
+        }
+        EXPECT_EQ(over, c.overInFrame) << "wait " << c.seconds;
+    }
+}
+
 TEST_F(ControlBlocks, BroadcastAndWaitWaitsForEveryReceiver) {
     Block* sender = stack({blk("registerFlagTrigger"), blk("blockControlBroadcastWait", {lit("go")}), printing("done")});
     auto receiver = [](const char* seconds, const char* text) {
