@@ -9,7 +9,7 @@
 //
 // Shown as a node, the target draws its picture upright, centred on the
 // node's position (its content size is 0 × 0). Its texture is marked
-// flipped: on a plain sprite it reads bottom-up, as on the original engine.
+// flipped: on a plain sprite it reads bottom-up.
 
 #include <cstdint>
 #include <string>

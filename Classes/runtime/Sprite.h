@@ -17,6 +17,7 @@
 
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
+#include "engine/Geometry.h"
 #include "engine/Ref.h"
 #include "runtime/RuntimeListener.h"
 
@@ -40,11 +41,6 @@ struct Bubble {
     std::string fontName = "Helvetica";
     int lineWidth = 1;
     int widthPercent = -200;
-};
-
-struct Vec2 {
-    float x = 0;
-    float y = 0;
 };
 
 struct SpriteRecord;
@@ -257,10 +253,10 @@ public:
     const std::string& lastCollisionName() const { return m_lastCollisionName; }
     void setLastActorCollisionName(const std::string& name) { m_lastActorCollisionName = name; }
     const std::string& lastActorCollisionName() const { return m_lastActorCollisionName; }
-    void setLastCollisionNormal(Vec2 normal) { m_lastCollisionNormal = normal; }
-    Vec2 getLastCollisionNormal() const { return m_lastCollisionNormal; }
-    void setLastActorCollisionNormal(Vec2 normal) { m_lastActorCollisionNormal = normal; }
-    Vec2 getLastActorCollisionNormal() const { return m_lastActorCollisionNormal; }
+    void setLastCollisionNormal(engine::Vec2 normal) { m_lastCollisionNormal = normal; }
+    engine::Vec2 getLastCollisionNormal() const { return m_lastCollisionNormal; }
+    void setLastActorCollisionNormal(engine::Vec2 normal) { m_lastActorCollisionNormal = normal; }
+    engine::Vec2 getLastActorCollisionNormal() const { return m_lastActorCollisionNormal; }
     void networkAPICallback(engine::Ref* node, const std::string& reply);
     const std::string& getNetworkResult() const { return m_networkResult; }
     bool isNetworkResultReady() const { return m_networkResultReady; }
@@ -282,8 +278,8 @@ private:
     bool m_networkResultReady = false;
     std::string m_lastCollisionName;
     std::string m_lastActorCollisionName;
-    Vec2 m_lastCollisionNormal;
-    Vec2 m_lastActorCollisionNormal;
+    engine::Vec2 m_lastCollisionNormal;
+    engine::Vec2 m_lastActorCollisionNormal;
     engine::RefPtr<engine::Array> m_scripts;
     engine::RefPtr<engine::Array> m_costumes;  // shared with the source by a shallow clone
     engine::RefPtr<engine::Array> m_sounds;    // likewise

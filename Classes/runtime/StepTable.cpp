@@ -606,7 +606,6 @@ const std::vector<std::string>* findOptionList(const std::string& name) {
         {"spheroprop", {"accelerometer x", "accelerometer y", "accelerometer z", "pitch", "roll", "yaw", "location x", "location y", "velocity x", "velocity y", "quaternion 0", "quaternion 1", "quaternion 2", "quaternion 3", "gyro x", "gyro y", "gyro z"}},
         {"spherosetnumericprop", {"collision threshold - x", "collision threshold - x speed", "collision threshold - y", "collision threshold - y speed", "collision interval"}},
         {"droneanimations", {"flip forward", "flip backward", "flip left", "flip right"}},
-        {"bubbledock", {"default", "top", "dialog"}},
         {"jumpingsumoanimations", {"stop", "spin", "tap", "slow shake", "metronome", "wave", "spin jump", "spin to posture", "spiral", "slalom"}},
         {"jumpingsumojumps", {"long", "high"}},
         {"jumpingsumopositions", {"balancing", "ready to jump", "ready to kick"}},
