@@ -2,6 +2,7 @@
 
 #include "appui/InfoDialog.h"
 #include "designer/Designer.h"
+#include "designer/RuntimeDialogs.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -74,6 +75,7 @@ bool Studio::init() {
 
     runtime::Runtime::sharedInstance()->addRuntimeListener(this);
     runtime::setLooksPresenter(&s_presenter);
+    installRuntimeDialogs();
     // A dialog coming up covers the top of the screen: the message makes way.
     appui::InfoDialog::setPresentHook([] {
         if (s_studio) s_studio->showMessage(false, true);

@@ -1,8 +1,8 @@
 #include "runtime/AskPrompt.h"
 
 #include "engine/Core.h"
+#include "runtime/DialogPresenter.h"
 #include "runtime/Runtime.h"
-#include "widget/DialogMask.h"
 
 namespace runtime {
 
@@ -69,12 +69,10 @@ AskPrompt* AskPrompt::fullScreenPrompt(engine::Node* parent, const std::vector<s
     }
     prompt->m_answer = answer;
     if (prompt->m_mask) prompt->m_mask->release();
-    prompt->m_mask = DialogMask::create();
+    prompt->m_mask = DialogPresenter::get().createTapMask(
+        autoContinue, [prompt](engine::Ref* sender) { prompt->askHandler(sender); });
     if (prompt->m_mask) {
         prompt->m_mask->retain();
-        prompt->m_mask->setColor(0, 0, 0, 0);
-        prompt->m_mask->setAutoContinue(autoContinue);
-        prompt->m_mask->setHandler(prompt, &AskPrompt::askHandler, true);
         if (parent) parent->addChild(prompt->m_mask);
     }
     return prompt;
@@ -83,9 +81,9 @@ AskPrompt* AskPrompt::fullScreenPrompt(engine::Node* parent, const std::vector<s
 void AskPrompt::askHandler(engine::Ref*) {
     m_promptState = STATE_ANSWERED;
     if (m_mask) {
-        DialogMask* mask = m_mask;
+        engine::Node* mask = m_mask;
         m_mask = nullptr;
-        mask->setHandler(DialogMask::Handler(), false);
+        DialogPresenter::get().silenceTapMask(mask);
         mask->removeFromParent();
         mask->release();
     }

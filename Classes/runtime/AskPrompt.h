@@ -12,8 +12,6 @@
 
 #include "engine/Scene.h"
 
-class DialogMask;
-
 namespace runtime {
 
 class AskPrompt : public engine::Layer {
@@ -50,7 +48,7 @@ private:
     static AskPrompt* m_pAskPrompt;  // retained
     static int m_promptState;
     std::string m_answer;
-    DialogMask* m_mask = nullptr;  // retained
+    engine::Node* m_mask = nullptr;  // retained: the app's tap-to-continue mask
 };
 
 }  // namespace runtime

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "appui/InfoDialog.h"
+#include "designer/RuntimeDialogs.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "runtime/AskPrompt.h"
 #include "runtime/BlockProjectTest.h"
 #include "runtime/Costume.h"
+#include "runtime/DialogPresenter.h"
 #include "runtime/ScriptBuilder.h"
 #include "runtime/Stage.h"
 #include "runtime/TileLayer.h"
@@ -541,6 +543,7 @@ class DialogBlockTest : public dialog_test::SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
+        editor::installRuntimeDialogs();  // the app's dialogs, as the player has them
         ASSERT_TRUE(project_test::loadFolder(project_test::fixtureDir("looks/dialogs")));
         rt()->setPlaying(true);
         log = std::make_unique<engine::ScopedLogCapture>();
@@ -548,6 +551,7 @@ protected:
     void TearDown() override {
         log.reset();
         rt()->reset();
+        DialogPresenter::set(nullptr);
         SceneFixture::TearDown();
     }
     static Runtime* rt() { return Runtime::sharedInstance(); }
@@ -615,6 +619,16 @@ TEST_F(DialogBlockTest, WithoutAScreenTheBlocksGoOn) {
     send("choices");
     setLooksPresenter(nullptr);
     EXPECT_EQ(shown(), nullptr);
+    EXPECT_TRUE(log->contains("dismissed"));
+    EXPECT_TRUE(log->contains("went on"));
+    EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);
+}
+
+TEST_F(DialogBlockTest, WithoutTheAppsDialogsTheBlocksGoOn) {
+    DialogPresenter::set(nullptr);  // a program that installed none
+    send("dialog");
+    send("choices");
+    EXPECT_EQ(scene->getChildByTag(static_cast<int>(0xABCDEF12u)), nullptr);
     EXPECT_TRUE(log->contains("dismissed"));
     EXPECT_TRUE(log->contains("went on"));
     EXPECT_EQ(AskPrompt::getAskPromptState(), AskPrompt::STATE_NONE);

@@ -7,6 +7,7 @@
 
 #include "PlayCommand.h"
 #include "ProjectRunner.h"
+#include "designer/RuntimeDialogs.h"
 #include "engine/FileUtils.h"
 #include "engine/ResourcePaths.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     if (command == "run" || command == "play") {
         // The app's own pictures and catalogues, as the player finds them.
         engine::setupPlayerSearchPaths(engine::defaultResourceRoot(), engine::FileUtils::instance().getWritablePath());
+        editor::installRuntimeDialogs();
         std::vector<std::string> args(argv + 2, argv + argc);
         if (command == "play") return player::playCommand(args, std::cout, std::cerr);
         return player::runCommand(args, std::cout, std::cerr);

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "appui/InfoDialog.h"
 #include "engine/Boxed.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -20,6 +20,7 @@
 #include "runtime/AskPrompt.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
+#include "runtime/DialogPresenter.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
@@ -153,12 +154,12 @@ void openInfoDialog(engine::Node* parent, const std::string& markup, AskPrompt* 
     // A replaced dialog can no longer be dismissed: the question it held open
     // is answered, as the back key does, so a dialog block waiting on it goes on.
     if (replaced) AskPrompt::removeAskPrompt();
-    appui::InfoDialog* dialog = appui::InfoDialog::create(appui::InfoDialog::BACKGROUND_DIALOG,
-                                                          appui::InfoDialog::CONFIRM_DEFAULT);
-    if (!dialog) return;
-    if (prompt) dialog->setDismissTarget(prompt, &AskPrompt::askHandler);
-    parent->addChild(dialog, DIALOG_Z, DIALOG_TAG);
-    dialog->show(markup);
+    DialogPresenter::Handler dismissed;
+    if (prompt) dismissed = [prompt](engine::Ref* sender) { prompt->askHandler(sender); };
+    bool shown =
+        DialogPresenter::get().openInfoDialog(parent, DIALOG_Z, DIALOG_TAG, markup, prompt, std::move(dismissed));
+    // Without a dialog nothing could answer the question: it is answered now.
+    if (!shown && prompt) AskPrompt::removeAskPrompt();
 }
 
 // Where the dialogs go. Without a screen (a headless run with no scene) a
