@@ -56,15 +56,21 @@ struct StepInfo {
     bool isHat() const { return (flags & STEP_HAT) != 0; }
     bool isReporter() const { return (flags & STEP_REPORTER) != 0; }
 
+    // flags: the hat bit is the only one the runtime reads.
     static constexpr uint32_t STEP_HAT = 0x1;
     static constexpr uint32_t STEP_STACKS = 0x100;
     static constexpr uint32_t STEP_REPORTER = 0x10000;
+    // extraFlags, the grouping word.
+    static constexpr uint32_t GROUP_SPECIAL = 0x1;
+    static constexpr uint32_t GROUP_BACKGROUND = 0x100;      // the background rows of "looks"
+    static constexpr uint32_t GROUP_OWN_DISPLAY = 0x10000;  // rows that act on the actor's own display object
 };
 
 // The rows in table order, ended by a row whose step name and function are
-// none. Not const: four label templates are filled in at start-up.
-extern StepInfo g_steps[];
+// none. Not const: four label templates are filled in at start-up. The rows
+// are written in the category headers' lists (runtime/blocks/BlockRows.h).
 constexpr int NUM_STEPS = 451;
+extern StepInfo (&g_steps)[NUM_STEPS + 1];
 
 // Exact, byte-wise match on the step name; logs "not found: %s" and answers
 // none when there is no such row.

@@ -1,42 +1,9 @@
 // Block functions of the category "animation".
 #include "runtime/blocks/AnimationBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(registerAnimationDone)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationMoveBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationMoveTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationScaleBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationScaleTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationRotateBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationRotateTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationBezierBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationBezierTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationEffectBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationEffectTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSwitchCostume)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSetSpeed)
-// The character-part rows (blockLooksSetCharacterPart,
-// valueLooksGetCharacterPart) are the looks file's.
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueAnimationTime)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationWaitFor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationStop)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueAnimationIsRunning)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleMoveBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleMoveTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleScaleBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleScaleTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleRotateBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleRotateTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleBezierBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleBezierTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleEffectBy)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleEffectTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationAnimate)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleSwitchCostume)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockAnimationSimpleSwitchCostumeAndWait)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_ANIMATION_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

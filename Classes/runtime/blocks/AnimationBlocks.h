@@ -1,41 +1,47 @@
 #pragma once
 // Block functions of the category "animation".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "animation", in table order (see BlockRows.h).
+// blockLooksSetCharacterPart and valueLooksGetCharacterPart are built in
+// LooksBlocks.cpp.
+#define QUIBLY_ANIMATION_ROWS(ROW) \
+    ROW(TODO, registerAnimationDone, "when animation named {animations} is done", HAT) \
+    ROW(TODO, blockAnimationMoveBy, "move {number:1} secs by x:{number:0},y:{number:0} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationMoveTo, "move {number:1} secs to x:{number:0},y:{number:0} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationScaleBy, "scale {number:1} secs by {number:10}% using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationScaleTo, "scale {number:1} secs to {number:100}% using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationRotateBy, "rotate {number:1} secs by {number:15} degrees using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationRotateTo, "rotate {number:1} secs to {number:0} degrees using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationBezierBy, "bezier {number:1} secs by x:{number:0},y:{number:0} with cx1:{number:0},cy1:{number:0} and cx2:{number:0},cy2:{number:0} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationBezierTo, "bezier {number:1} secs to x:{number:0},y:{number:0} with cx1:{number:0},cy1:{number:0} and cx2:{number:0},cy2:{number:0} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationEffectBy, "change {number:1} secs for {choice:effect} by {number:10} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationEffectTo, "change {number:1} secs for {choice:effect} to {number:100} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationSwitchCostume, "switch costumes for {number:1} secs with {number:30} fps and prefixed {costumes} using {choice:easing} with name {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationSetSpeed, "set animation speed to {number:100}%", COMMAND) \
+    ROW(BUILT, blockLooksSetCharacterPart, "set part {charparts} to {charskins}", COMMAND) \
+    ROW(BUILT, valueLooksGetCharacterPart, "get part {charparts}", REPORTER) \
+    ROW(TODO, valueAnimationTime, "time for animation {costumes}", REPORTER) \
+    ROW(TODO, blockAnimationWaitFor, "wait for animation named {animations}", COMMAND) \
+    ROW(TODO, blockAnimationStop, "stop animation named {animations}", COMMAND) \
+    ROW(TODO, valueAnimationIsRunning, "is animation {animations} running?", REPORTER) \
+    ROW(TODO, blockAnimationSimpleMoveBy, "move by x:{number:0},y:{number:0} in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleMoveTo, "move to x:{number:0},y:{number:0} in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleScaleBy, "scale by {number:10}% in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleScaleTo, "scale to {number:100}% in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleRotateBy, "rotate by {number:15} degrees in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleRotateTo, "rotate to {number:0} degrees in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleBezierBy, "bezier by x:{number:0},y:{number:0} with cx1:{number:0},cy1:{number:0} and cx2:{number:0},cy2:{number:0} in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleBezierTo, "bezier to x:{number:0},y:{number:0} with cx1:{number:0},cy1:{number:0} and cx2:{number:0},cy2:{number:0} in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleEffectBy, "change {choice:effect} by {number:10} in {number:1} secs and name it {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationSimpleEffectTo, "change {choice:effect} to {number:100} in {number:1} secs and name it {animations}", COMMAND, OWN_DISPLAY | SPECIAL) \
+    ROW(TODO, blockAnimationAnimate, "animate {costumes} at {number:30} fps in {number:1} secs and name it {animations}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleSwitchCostume, "animate {costumes}", COMMAND) \
+    ROW(TODO, blockAnimationSimpleSwitchCostumeAndWait, "animate {costumes} and wait", COMMAND)
 
 namespace runtime {
 
-BlockValue* registerAnimationDone(Script* script, const StepArgs& args);
-BlockValue* blockAnimationMoveBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationMoveTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationScaleBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationScaleTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationRotateBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationRotateTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationBezierBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationBezierTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationEffectBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationEffectTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSwitchCostume(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSetSpeed(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetCharacterPart(Script* script, const StepArgs& args);
-BlockValue* valueLooksGetCharacterPart(Script* script, const StepArgs& args);
-BlockValue* valueAnimationTime(Script* script, const StepArgs& args);
-BlockValue* blockAnimationWaitFor(Script* script, const StepArgs& args);
-BlockValue* blockAnimationStop(Script* script, const StepArgs& args);
-BlockValue* valueAnimationIsRunning(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleMoveBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleMoveTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleScaleBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleScaleTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleRotateBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleRotateTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleBezierBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleBezierTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleEffectBy(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleEffectTo(Script* script, const StepArgs& args);
-BlockValue* blockAnimationAnimate(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleSwitchCostume(Script* script, const StepArgs& args);
-BlockValue* blockAnimationSimpleSwitchCostumeAndWait(Script* script, const StepArgs& args);
+QUIBLY_ANIMATION_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,45 +1,9 @@
 // Block functions of the category "hardware-drone".
 #include "runtime/blocks/DroneBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneTakeOff)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneLand)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStop)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneEmergency)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetSpeed)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneForward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneBackward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneLeft)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneRight)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneTurnCW)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneTurnCCW)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneAnimation)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneUp)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneDown)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueDroneConnected)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartForward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartBackward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartLeft)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartRight)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartUp)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartDown)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartRotateLeft)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneStartRotateRight)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneTakePicture)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneFetchPicture)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneDeletePicture)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneDeleteAllPictures)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneVarSetNumPictures)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetMaxRotationRate)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetMaxVerticalSpeed)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetMaxAltitude)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetMaxTilt)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetWheels)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSendPCMD)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetProductName)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_DRONE_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

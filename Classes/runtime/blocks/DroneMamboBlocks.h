@@ -1,13 +1,17 @@
 #pragma once
 // Block functions of the category "hardware-drone-mambo".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "hardware-drone-mambo", in table order (see BlockRows.h).
+#define QUIBLY_DRONE_MAMBO_ROWS(ROW) \
+    ROW(TODO, valueDroneHasGrabber, "{image:button-drone.png} has grabber?", REPORTER | STACKS) \
+    ROW(TODO, blockDroneControlGrabber, "{image:button-drone.png} {grabbercmd:close} grabber", COMMAND) \
+    ROW(TODO, valueDroneHasCannon, "{image:button-drone.png} has cannon?", REPORTER | STACKS) \
+    ROW(TODO, blockDroneControlCannon, "{image:button-drone.png} fire cannon", COMMAND)
 
 namespace runtime {
 
-BlockValue* valueDroneHasGrabber(Script* script, const StepArgs& args);
-BlockValue* blockDroneControlGrabber(Script* script, const StepArgs& args);
-BlockValue* valueDroneHasCannon(Script* script, const StepArgs& args);
-BlockValue* blockDroneControlCannon(Script* script, const StepArgs& args);
+QUIBLY_DRONE_MAMBO_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,12 +1,9 @@
 // Block functions of the category "hardware-drone-swing".
 #include "runtime/blocks/DroneSwingBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetFlyingMode)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockDroneSetPlaneSpeed)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_DRONE_SWING_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

@@ -1,11 +1,15 @@
 #pragma once
 // Block functions of the category "hardware-drone-swing".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "hardware-drone-swing", in table order (see BlockRows.h).
+#define QUIBLY_DRONE_SWING_ROWS(ROW) \
+    ROW(TODO, blockDroneSetFlyingMode, "{image:button-drone.png} set flying mode {flyingmode:quadcopter}", COMMAND) \
+    ROW(TODO, blockDroneSetPlaneSpeed, "{image:button-drone.png} set plane speed {planespeed:low}", COMMAND, stepName("blockb*DroneSetPlaneSpeed"))
 
 namespace runtime {
 
-BlockValue* blockDroneSetFlyingMode(Script* script, const StepArgs& args);
-BlockValue* blockDroneSetPlaneSpeed(Script* script, const StepArgs& args);
+QUIBLY_DRONE_SWING_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

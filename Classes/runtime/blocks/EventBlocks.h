@@ -1,23 +1,28 @@
 #pragma once
 // Block functions of the category "events": hats that register scripts, messages between scripts.
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "events", in table order (see BlockRows.h).
+#define QUIBLY_EVENT_ROWS(ROW) \
+    ROW(BUILT, registerFlagTrigger, "{image:button-play.png} on start", HAT, shortLabel("on start")) \
+    ROW(BUILT, registerKeyTrigger, "when {choice:keys} pressed", HAT) \
+    ROW(BUILT, registerTrigger, "when {boolean} occurs", HAT) \
+    ROW(BUILT, registerSpriteTrigger, "", HAT) \
+    ROW(BUILT, registerBackgroundChange, "when scene switches to {scenes:select scene}", HAT) \
+    ROW(NOP, registerExternalTrigger, "[UNAVAILABLE] when{choice:events} > {number}", HAT, SPECIAL) \
+    ROW(BUILT, blockControlBroadcast, "broadcast {events}", COMMAND) \
+    ROW(BUILT, blockControlBroadcastWait, "broadcast {events} and wait", COMMAND) \
+    ROW(BUILT, blockControlPostMessage, "send message {events} to {actor:select actor} with {string}", COMMAND) \
+    ROW(BUILT, blockControlPostMessageAndWait, "send message {events} to {actor:select actor} with {string} and wait", COMMAND) \
+    ROW(BUILT, valueControlMessageValue, "received value", REPORTER) \
+    ROW(BUILT, valueControlMessageSource, "received source", REPORTER) \
+    ROW(BUILT, registerBroadcastTrigger, "when I receive {events}", HAT, shortLabel("when i receive")) \
+    ROW(BUILT, registerCloned, "clone startup", HAT) \
+    ROW(BUILT, valueControlIsClone, "is clone?", REPORTER)
 
 namespace runtime {
 
-BlockValue* registerFlagTrigger(Script* script, const StepArgs& args);
-BlockValue* registerKeyTrigger(Script* script, const StepArgs& args);
-BlockValue* registerTrigger(Script* script, const StepArgs& args);
-BlockValue* registerSpriteTrigger(Script* script, const StepArgs& args);
-BlockValue* registerBackgroundChange(Script* script, const StepArgs& args);
-BlockValue* blockControlBroadcast(Script* script, const StepArgs& args);
-BlockValue* blockControlBroadcastWait(Script* script, const StepArgs& args);
-BlockValue* blockControlPostMessage(Script* script, const StepArgs& args);
-BlockValue* blockControlPostMessageAndWait(Script* script, const StepArgs& args);
-BlockValue* valueControlMessageValue(Script* script, const StepArgs& args);
-BlockValue* valueControlMessageSource(Script* script, const StepArgs& args);
-BlockValue* registerBroadcastTrigger(Script* script, const StepArgs& args);
-BlockValue* registerCloned(Script* script, const StepArgs& args);
-BlockValue* valueControlIsClone(Script* script, const StepArgs& args);
+QUIBLY_EVENT_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,20 +1,24 @@
 #pragma once
 // Block functions of the category "functions": procedure calls, returns and parameters.
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "functions", in table order (see BlockRows.h).
+#define QUIBLY_FUNCTION_ROWS(ROW) \
+    ROW(BUILT, blockControlCall, "", COMMAND) \
+    ROW(BUILT, valueControlCall, "", REPORTER) \
+    ROW(BUILT, blockControlCallMember, "{actor:select actor} . {method:select function}({varargs})", COMMAND) \
+    ROW(BUILT, valueControlCallMember, "{actor:select actor} . {method:select function}({varargs})", REPORTER) \
+    ROW(BUILT, blockControlCallLibrary, "", COMMAND) \
+    ROW(BUILT, valueControlCallLibrary, "", REPORTER) \
+    ROW(BUILT, blockControlReturn, "return {string}", ENDS_STACK) \
+    ROW(BUILT, _valueControlReturn, "", ENDS_STACK, SPECIAL) \
+    ROW(BUILT, registerFunction, "", HAT) \
+    ROW(BUILT, valueParam, "", REPORTER)
 
 namespace runtime {
 
-BlockValue* blockControlCall(Script* script, const StepArgs& args);
-BlockValue* valueControlCall(Script* script, const StepArgs& args);
-BlockValue* blockControlCallMember(Script* script, const StepArgs& args);
-BlockValue* valueControlCallMember(Script* script, const StepArgs& args);
-BlockValue* blockControlCallLibrary(Script* script, const StepArgs& args);
-BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args);
-BlockValue* blockControlReturn(Script* script, const StepArgs& args);
-BlockValue* _valueControlReturn(Script* script, const StepArgs& args);
-BlockValue* registerFunction(Script* script, const StepArgs& args);
-BlockValue* valueParam(Script* script, const StepArgs& args);
+QUIBLY_FUNCTION_ROWS(QUIBLY_DECLARE_ROW)
 // What a parameter reporter of that name gives: the argument as the call
 // holds it (not kept), or the empty text.
 BlockValue* _readParameter(Script* script, const std::string& name);

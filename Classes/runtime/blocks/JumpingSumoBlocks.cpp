@@ -1,27 +1,9 @@
 // Block functions of the category "hardware-jumping-sumo".
 #include "runtime/blocks/JumpingSumoBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoStop)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoEmergency)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoForward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoBackward)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoTurnCW)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoTurnCCW)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoSetSpeed)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoSetTurn)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoMove)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoStart)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoPose)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoAnimation)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoJump)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoSetVolume)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoSetAudioTheme)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockJumpingSumoEnableMediaStreaming)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueJumpingSumoIntensity)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_JUMPING_SUMO_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

@@ -1,58 +1,64 @@
 #pragma once
 // Block functions of the category "looks".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "looks", in table order (see BlockRows.h).
+#define QUIBLY_LOOKS_ROWS(ROW) \
+    ROW(BUILT, blockLooksSwitchCostume, "switch to costume {costumes:select costume}", COMMAND) \
+    ROW(BUILT, blockLooksNextCostume, "next costume", COMMAND) \
+    ROW(BUILT, blockLooksFirstCostumeInGroup, "first costume starting with {costumes:select costume}", COMMAND) \
+    ROW(BUILT, blockLooksNextCostumeInGroup, "next costume starting with {costumes:select costume}", COMMAND) \
+    ROW(BUILT, valueLooksCostumeNum, "costume #", REPORTER) \
+    ROW(BUILT, valueLooksCostumeName, "costume name", REPORTER) \
+    ROW(BUILT, blockLooksBackgroundColor, "set background color {color}", COMMAND, BACKGROUND) \
+    ROW(BUILT, blockLooksSwitchBackground, "switch to scene {scenes:select scene}", COMMAND, BACKGROUND) \
+    ROW(BUILT, blockLooksSwitchBackgroundAndWait, "switch to scene {scenes:select scene} and wait", COMMAND, BACKGROUND) \
+    ROW(BUILT, blockLooksNextBackground, "next scene", COMMAND, BACKGROUND) \
+    ROW(BUILT, blockLooksFirstBackgroundInGroup, "first scene starting with {scenes:select scene}", COMMAND, BACKGROUND) \
+    ROW(BUILT, blockLooksNextBackgroundInGroup, "next scene starting with {scenes:select scene}", COMMAND, BACKGROUND) \
+    ROW(BUILT, valueLooksBackground, "scene #", REPORTER, BACKGROUND) \
+    ROW(BUILT, valueLooksBackgroundName, "scene name", REPORTER, BACKGROUND) \
+    ROW(BUILT, blockLooksSetLabel, "set label to {string:Hello}{varargs}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksSetBubble, "set bubble to {choice:bubblestyle}", COMMAND) \
+    ROW(BUILT, blockLooksSetBubbleDock, "set bubble dock to {choice:bubbledock}", COMMAND) \
+    ROW(BUILT, blockLooksSetBubbleWidth, "set bubble width to {number:50}%", COMMAND) \
+    ROW(BUILT, blockLooksSayFor, "say {string:Hello}{varargs} for {number:2}", COMMAND) \
+    ROW(BUILT, blockLooksSay, "say {string:Hello}{varargs}", COMMAND) \
+    ROW(BUILT, blockLooksThinkFor, "think {string:Hmm}{varargs} for {number:2}", COMMAND) \
+    ROW(BUILT, blockLooksThink, "think{string:Hmm}{varargs}", COMMAND) \
+    ROW(BUILT, blockLooksChangeEffect, "change {choice:effect} by {number:25}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksSetEffect, "set {choice:effect} effect to {number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksClearEffects, "clear graphic effects", COMMAND) \
+    ROW(BUILT, blockLooksChangeSizeBy, "change size by {number:10}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksSetSize, "set size to {number:100}%", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, valueLooksSize, "size", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksShow, "show", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksHide, "hide", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, valueLooksIsHidden, "is hidden?", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksLayer, "set layer to {number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, valueLooksLayer, "layer", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksGoFront, "go to front", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksGoBack, "go to back", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksMoveBack, "go back {number:1} layers", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksMoveFront, "go forward {number:1} layers", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockLooksDialog, "show dialog with {string}", COMMAND) \
+    ROW(BUILT, blockLooksViewportCamera, "set viewport camera to {actor}", COMMAND) \
+    ROW(BUILT, blockLooksPromptChoices, "show dialog with {string} and choices {string:OK}{varargs}", COMMAND) \
+    ROW(NOP, blockLooksVideo, "[UNAVAILABLE] turn video {choice:videoviewtype}", COMMAND, SPECIAL) \
+    ROW(NOP, blockLooksVideoTransparency, "[UNAVAILABLE] set video transparency to {number:100}%", COMMAND, SPECIAL) \
+    ROW(BUILT, blockLooksSetLevel, "set level to {level}", COMMAND) \
+    ROW(BUILT, valueLooksGetLevel, "get current level", REPORTER) \
+    ROW(BUILT, valueLooksGetLevelNum, "get current level number", REPORTER) \
+    ROW(BUILT, valueLooksNumLevels, "get number of levels", REPORTER) \
+    ROW(BUILT, valueLooksGetTileAt, "get tile at x:{number} y:{number}", REPORTER) \
+    ROW(BUILT, valueLooksGetTileAtPoint, "get tile at point x:{number} y:{number}", REPORTER) \
+    ROW(BUILT, blockLooksSetTileAt, "set tile at x:{number} y:{number} to {tiles}", COMMAND) \
+    ROW(BUILT, blockLooksSetTileAtPoint, "set tile at point x:{number} y:{number} to {tiles}", COMMAND)
 
 namespace runtime {
 
-BlockValue* blockLooksSwitchCostume(Script* script, const StepArgs& args);
-BlockValue* blockLooksNextCostume(Script* script, const StepArgs& args);
-BlockValue* blockLooksFirstCostumeInGroup(Script* script, const StepArgs& args);
-BlockValue* blockLooksNextCostumeInGroup(Script* script, const StepArgs& args);
-BlockValue* valueLooksCostumeNum(Script* script, const StepArgs& args);
-BlockValue* valueLooksCostumeName(Script* script, const StepArgs& args);
-BlockValue* blockLooksBackgroundColor(Script* script, const StepArgs& args);
-BlockValue* blockLooksSwitchBackground(Script* script, const StepArgs& args);
-BlockValue* blockLooksSwitchBackgroundAndWait(Script* script, const StepArgs& args);
-BlockValue* blockLooksNextBackground(Script* script, const StepArgs& args);
-BlockValue* blockLooksFirstBackgroundInGroup(Script* script, const StepArgs& args);
-BlockValue* blockLooksNextBackgroundInGroup(Script* script, const StepArgs& args);
-BlockValue* valueLooksBackground(Script* script, const StepArgs& args);
-BlockValue* valueLooksBackgroundName(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetLabel(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetBubble(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetBubbleDock(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetBubbleWidth(Script* script, const StepArgs& args);
-BlockValue* blockLooksSayFor(Script* script, const StepArgs& args);
-BlockValue* blockLooksSay(Script* script, const StepArgs& args);
-BlockValue* blockLooksThinkFor(Script* script, const StepArgs& args);
-BlockValue* blockLooksThink(Script* script, const StepArgs& args);
-BlockValue* blockLooksChangeEffect(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetEffect(Script* script, const StepArgs& args);
-BlockValue* blockLooksClearEffects(Script* script, const StepArgs& args);
-BlockValue* blockLooksChangeSizeBy(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetSize(Script* script, const StepArgs& args);
-BlockValue* valueLooksSize(Script* script, const StepArgs& args);
-BlockValue* blockLooksShow(Script* script, const StepArgs& args);
-BlockValue* blockLooksHide(Script* script, const StepArgs& args);
-BlockValue* valueLooksIsHidden(Script* script, const StepArgs& args);
-BlockValue* blockLooksLayer(Script* script, const StepArgs& args);
-BlockValue* valueLooksLayer(Script* script, const StepArgs& args);
-BlockValue* blockLooksGoFront(Script* script, const StepArgs& args);
-BlockValue* blockLooksGoBack(Script* script, const StepArgs& args);
-BlockValue* blockLooksMoveBack(Script* script, const StepArgs& args);
-BlockValue* blockLooksMoveFront(Script* script, const StepArgs& args);
-BlockValue* blockLooksDialog(Script* script, const StepArgs& args);
-BlockValue* blockLooksViewportCamera(Script* script, const StepArgs& args);
-BlockValue* blockLooksPromptChoices(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetLevel(Script* script, const StepArgs& args);
-BlockValue* valueLooksGetLevel(Script* script, const StepArgs& args);
-BlockValue* valueLooksGetLevelNum(Script* script, const StepArgs& args);
-BlockValue* valueLooksNumLevels(Script* script, const StepArgs& args);
-BlockValue* valueLooksGetTileAt(Script* script, const StepArgs& args);
-BlockValue* valueLooksGetTileAtPoint(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetTileAt(Script* script, const StepArgs& args);
-BlockValue* blockLooksSetTileAtPoint(Script* script, const StepArgs& args);
+QUIBLY_LOOKS_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime
 

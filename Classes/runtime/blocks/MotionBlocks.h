@@ -1,29 +1,33 @@
 #pragma once
 // Block functions of the category "motion".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "motion", in table order (see BlockRows.h).
+#define QUIBLY_MOTION_ROWS(ROW) \
+    ROW(BUILT, blockMotionMove, "move {number:10} pixels", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionTurnCW, "turn {image:button-cw.png} {angle:15} degrees", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionTurnCCW, "turn {image:button-ccw.png} {angle:15} degrees", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionPointDirection, "point in direction {angle:90} degrees", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionPointAngle, "set angle to {mathangle:0} degrees", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionPointTowards, "point towards {where:select actor}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionGoTo, "go to x:{number:0} y:{number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionGoTowards, "go to {where:select actor}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionGlide, "glide {number:1} secs to x:{number:10} y:{number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionChangeXBy, "change x by {number:10}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionSetX, "set x to {number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionChangeYBy, "change y by {number:10}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionSetY, "set y to {number:0}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionBounceOnEdge, "if on edge, bounce", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, blockMotionRotationStyle, "set rotation style {choice:rotatestyle}", COMMAND, OWN_DISPLAY) \
+    ROW(BUILT, valueMotionXPosition, "x position", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, valueMotionYPosition, "y position", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, valueMotionDirection, "direction", REPORTER, OWN_DISPLAY) \
+    ROW(BUILT, valueMotionAngle, "angle", REPORTER, OWN_DISPLAY)
 
 namespace runtime {
 
-BlockValue* blockMotionMove(Script* script, const StepArgs& args);
-BlockValue* blockMotionTurnCW(Script* script, const StepArgs& args);
-BlockValue* blockMotionTurnCCW(Script* script, const StepArgs& args);
-BlockValue* blockMotionPointDirection(Script* script, const StepArgs& args);
-BlockValue* blockMotionPointAngle(Script* script, const StepArgs& args);
-BlockValue* blockMotionPointTowards(Script* script, const StepArgs& args);
-BlockValue* blockMotionGoTo(Script* script, const StepArgs& args);
-BlockValue* blockMotionGoTowards(Script* script, const StepArgs& args);
-BlockValue* blockMotionGlide(Script* script, const StepArgs& args);
-BlockValue* blockMotionChangeXBy(Script* script, const StepArgs& args);
-BlockValue* blockMotionSetX(Script* script, const StepArgs& args);
-BlockValue* blockMotionChangeYBy(Script* script, const StepArgs& args);
-BlockValue* blockMotionSetY(Script* script, const StepArgs& args);
-BlockValue* blockMotionBounceOnEdge(Script* script, const StepArgs& args);
-BlockValue* blockMotionRotationStyle(Script* script, const StepArgs& args);
-BlockValue* valueMotionXPosition(Script* script, const StepArgs& args);
-BlockValue* valueMotionYPosition(Script* script, const StepArgs& args);
-BlockValue* valueMotionDirection(Script* script, const StepArgs& args);
-BlockValue* valueMotionAngle(Script* script, const StepArgs& args);
+QUIBLY_MOTION_ROWS(QUIBLY_DECLARE_ROW)
 
 // Shared with the variable, animation and ask blocks.
 class Sprite;

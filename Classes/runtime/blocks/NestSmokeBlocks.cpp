@@ -1,13 +1,9 @@
 // Block functions of the category "hardware-nestsmoke".
 #include "runtime/blocks/NestSmokeBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNestSmokeBattery)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNestSmokeCO)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNestSmokeSmoke)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_NEST_SMOKE_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

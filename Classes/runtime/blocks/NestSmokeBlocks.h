@@ -1,12 +1,16 @@
 #pragma once
 // Block functions of the category "hardware-nestsmoke".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "hardware-nestsmoke", in table order (see BlockRows.h).
+#define QUIBLY_NEST_SMOKE_ROWS(ROW) \
+    ROW(TODO, valueNestSmokeBattery, "{image:button-nestsmoke.png} battery level", REPORTER | STACKS, SPECIAL) \
+    ROW(TODO, valueNestSmokeCO, "{image:button-nestsmoke.png} CO level", REPORTER | STACKS, SPECIAL) \
+    ROW(TODO, valueNestSmokeSmoke, "{image:button-nestsmoke.png} smoke level", REPORTER | STACKS, SPECIAL)
 
 namespace runtime {
 
-BlockValue* valueNestSmokeBattery(Script* script, const StepArgs& args);
-BlockValue* valueNestSmokeCO(Script* script, const StepArgs& args);
-BlockValue* valueNestSmokeSmoke(Script* script, const StepArgs& args);
+QUIBLY_NEST_SMOKE_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,15 +1,19 @@
 #pragma once
 // Block functions of the category "hardware-nesttherm".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "hardware-nesttherm", in table order (see BlockRows.h).
+#define QUIBLY_NEST_THERM_ROWS(ROW) \
+    ROW(TODO, blockNestThermMode, "{image:button-nesttherm.png} heat mode {boolean}", COMMAND, SPECIAL) \
+    ROW(TODO, blockNestThermScale, "{image:button-nesttherm.png} use celcius? {boolean}", COMMAND, SPECIAL) \
+    ROW(TODO, blockNestThermTemp, "{image:button-nesttherm.png} set temperature to {number:72} degrees", COMMAND, SPECIAL) \
+    ROW(TODO, blockNestThermTempHi, "{image:button-nesttherm.png} set high temperature to {number:72} degrees", COMMAND, SPECIAL) \
+    ROW(TODO, blockNestThermTempLow, "{image:button-nesttherm.png} set low temperature to {number:72} degrees", COMMAND, SPECIAL) \
+    ROW(TODO, valueNestThermTemp, "{image:button-nesttherm.png} temperature", REPORTER | STACKS, SPECIAL)
 
 namespace runtime {
 
-BlockValue* blockNestThermMode(Script* script, const StepArgs& args);
-BlockValue* blockNestThermScale(Script* script, const StepArgs& args);
-BlockValue* blockNestThermTemp(Script* script, const StepArgs& args);
-BlockValue* blockNestThermTempHi(Script* script, const StepArgs& args);
-BlockValue* blockNestThermTempLow(Script* script, const StepArgs& args);
-BlockValue* valueNestThermTemp(Script* script, const StepArgs& args);
+QUIBLY_NEST_THERM_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

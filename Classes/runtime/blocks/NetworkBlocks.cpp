@@ -9,7 +9,6 @@
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
 #include "runtime/Utils.h"
-#include "runtime/blocks/StepPlaceholder.h"
 #include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
@@ -69,8 +68,8 @@ BlockValue* valueNetworkParse(Script* script, const StepArgs& args) {
     return parsed ? parsed : BlockValue::getNil();
 }
 
-// The web request rows come with the HTTP service.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockNetworkAPI)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueNetworkResult)
+// The web request rows come with the HTTP service; until then they are TODO
+// in the list: each does nothing and logs "not implemented" once.
+QUIBLY_NETWORK_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

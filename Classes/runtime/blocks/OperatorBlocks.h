@@ -2,7 +2,38 @@
 // Block functions of the category "operator".
 
 #include "runtime/BlockValue.h"
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "operator", in table order (see BlockRows.h).
+#define QUIBLY_OPERATOR_ROWS(ROW) \
+    ROW(BUILT, valueOpAdd, "{number} + {number}", REPORTER) \
+    ROW(BUILT, valueOpSubtract, "{number} - {number}", REPORTER) \
+    ROW(BUILT, valueOpMultiply, "{number} * {number}", REPORTER) \
+    ROW(BUILT, valueOpDivide, "{number} / {number}", REPORTER) \
+    ROW(BUILT, valueOpRandom, "pick random {number:1} to {number:10}", REPORTER) \
+    ROW(BUILT, valueOpLess, "{string} < {string}", REPORTER) \
+    ROW(BUILT, valueOpEqual, "{string} = {string}", REPORTER) \
+    ROW(BUILT, valueOpGreater, "{string} > {string}", REPORTER) \
+    ROW(BUILT, valueOpAnd, "{boolean} and {boolean}", REPORTER) \
+    ROW(BUILT, valueOpOr, "{boolean} or {boolean}", REPORTER) \
+    ROW(BUILT, valueOpNot, "not {boolean}", REPORTER) \
+    ROW(BUILT, valueOpJoin, "join {string:hello}{string:world}{varargs}", REPORTER) \
+    ROW(BUILT, valueOpLetter, "letter {number:1} of {any:world}", REPORTER) \
+    ROW(BUILT, valueOpLength, "length of {string:world}", REPORTER) \
+    ROW(BUILT, valueOpMod, "{number} mod {number}", REPORTER) \
+    ROW(BUILT, valueOpRound, "round {number}", REPORTER) \
+    ROW(BUILT, valueOpMath, "{choice:math} of {number:10}", REPORTER, options("abs,round,floor,ceiling,int,sqrt,sin,sinrad,cos,cosrad,tan,tanrad,asin,asinrad,acos,acosrad,atan,atanrad,ln,log,e^,10^,sign")) \
+    ROW(BUILT, valueOpMath2, "{choice:math2} of {number:10} and {number:10}", REPORTER, options("atan2,atan2rad,max,min,pow")) \
+    ROW(BUILT, valueOpConstants, "  {choice:constants}", REPORTER, options("pi,e,ln2,ln10,log2e,log10e,sqrt1/2,sqrt2")) \
+    ROW(BUILT, valueOpBinary, "  {string} {choice:operator} {string}", REPORTER) \
+    ROW(BUILT, valueOpBitNot, "bitwise not {number}", REPORTER) \
+    ROW(BUILT, valueOpExpression, "expression {string} {button:edit}", REPORTER, SPECIAL) \
+    ROW(BUILT, valueOpTextSplit, "split {string:hello,world} by {string:,}", REPORTER) \
+    ROW(BUILT, valueOpTextReplace, "replace {string:hello} in {string:hello world} with {string:hi}", REPORTER) \
+    ROW(BUILT, valueOpTextIndex, "index of {string:world} in {string:hello world}", REPORTER) \
+    ROW(BUILT, valueOpTextLastIndex, "last index of {string:l} in {string:hello}", REPORTER) \
+    ROW(BUILT, valueOpTextSubstring, "substring of {string:hello} from {number:2} to {number:5}", REPORTER) \
+    ROW(BUILT, valueOpTextTransform, "perform {choice:texttransform} on {string:Hello World}", REPORTER)
 
 namespace runtime {
 
@@ -22,33 +53,6 @@ struct PureNumber {
 // nothing is kept); false otherwise, when the socket must be evaluated.
 bool _pureNumber(Script* script, Label* socket, PureNumber& out);
 
-BlockValue* valueOpAdd(Script* script, const StepArgs& args);
-BlockValue* valueOpSubtract(Script* script, const StepArgs& args);
-BlockValue* valueOpMultiply(Script* script, const StepArgs& args);
-BlockValue* valueOpDivide(Script* script, const StepArgs& args);
-BlockValue* valueOpRandom(Script* script, const StepArgs& args);
-BlockValue* valueOpLess(Script* script, const StepArgs& args);
-BlockValue* valueOpEqual(Script* script, const StepArgs& args);
-BlockValue* valueOpGreater(Script* script, const StepArgs& args);
-BlockValue* valueOpAnd(Script* script, const StepArgs& args);
-BlockValue* valueOpOr(Script* script, const StepArgs& args);
-BlockValue* valueOpNot(Script* script, const StepArgs& args);
-BlockValue* valueOpJoin(Script* script, const StepArgs& args);
-BlockValue* valueOpLetter(Script* script, const StepArgs& args);
-BlockValue* valueOpLength(Script* script, const StepArgs& args);
-BlockValue* valueOpMod(Script* script, const StepArgs& args);
-BlockValue* valueOpRound(Script* script, const StepArgs& args);
-BlockValue* valueOpMath(Script* script, const StepArgs& args);
-BlockValue* valueOpMath2(Script* script, const StepArgs& args);
-BlockValue* valueOpConstants(Script* script, const StepArgs& args);
-BlockValue* valueOpBinary(Script* script, const StepArgs& args);
-BlockValue* valueOpBitNot(Script* script, const StepArgs& args);
-BlockValue* valueOpExpression(Script* script, const StepArgs& args);
-BlockValue* valueOpTextSplit(Script* script, const StepArgs& args);
-BlockValue* valueOpTextReplace(Script* script, const StepArgs& args);
-BlockValue* valueOpTextIndex(Script* script, const StepArgs& args);
-BlockValue* valueOpTextLastIndex(Script* script, const StepArgs& args);
-BlockValue* valueOpTextSubstring(Script* script, const StepArgs& args);
-BlockValue* valueOpTextTransform(Script* script, const StepArgs& args);
+QUIBLY_OPERATOR_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,37 +1,9 @@
 // Block functions of the category "pen".
 #include "runtime/blocks/PenBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenClear)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDown)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenUp)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetColor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenChangeHue)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetHue)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenChangeShade)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetShade)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenChangeSize)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetSize)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenStamp)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetFont)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetFontColor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawText)
-QUIBLY_STEP_NOT_IMPLEMENTED(registerDraw)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenRedraw)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetFillColor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenSetNoFill)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawBezier)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawPoint)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawLine)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawRectangle)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawTriangle)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawEllipse)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawTextAt)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawRectangleLocal)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockPenDrawEllipseLocal)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_PEN_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

@@ -1,44 +1,9 @@
 // Block functions of the category "sensing".
 #include "runtime/blocks/SensingBlocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTouchingSprite)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTouchingCloneOf)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTouchingColor)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingSeeColor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockSensingAskAndWait)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockSensingAskChoices)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingAnswer)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTiltAngle)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTiltAmount)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingAccelerometerX)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingAccelerometerY)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingMouseX)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingMouseY)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingMouseDown)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingKeyPressed)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingDistanceToSprite)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockSensingResetTimer)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTimer)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockSensingSpriteProperty)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingSpriteProperty)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingActorName)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingActorNameAt)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingNumActors)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingTouchedActorName)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingDateTime)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingScreenLeft)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingScreenRight)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingScreenTop)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingScreenBottom)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingStageProperty)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockSensingSetTag)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingGetTag)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingUserId)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueSensingUserFirstName)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_SENSING_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime

@@ -1,23 +1,27 @@
 #pragma once
 // Block functions of the category "sound".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "sound", in table order (see BlockRows.h).
+#define QUIBLY_SOUND_ROWS(ROW) \
+    ROW(TODO, blockSoundPlay, "play sound {sounds:select sound}", COMMAND) \
+    ROW(TODO, blockSoundPlayUntilDone, "play sound {sounds:select sound} until done", COMMAND) \
+    ROW(TODO, blockSoundStopAll, "stop all sounds", COMMAND) \
+    ROW(TODO, blockSoundStopActor, "stop actor sounds", COMMAND) \
+    ROW(TODO, blockSoundPlayDrum, "play drum {choice:drums} for {number:0.2} beats", COMMAND) \
+    ROW(TODO, blockSoundRest, "rest for {number:0.2} beats", COMMAND) \
+    ROW(TODO, blockSoundPlayNote, "play note {number:60} for {number:0.5} beats", COMMAND) \
+    ROW(TODO, blockSoundSetInstrument, "set instrument to {choice:instruments}", COMMAND) \
+    ROW(TODO, blockSoundChangeVolume, "change volume by {number:-10}", COMMAND) \
+    ROW(TODO, blockSoundSetVolume, "set volume to {number:100}%", COMMAND) \
+    ROW(TODO, valueSoundVolume, "volume", REPORTER | STACKS) \
+    ROW(TODO, blockSoundChangeTempo, "change tempo by {number:20}", COMMAND) \
+    ROW(TODO, blockSoundSetTempo, "set tempo to {number:60} bpm", COMMAND) \
+    ROW(TODO, valueSoundTempo, "tempo", REPORTER)
 
 namespace runtime {
 
-BlockValue* blockSoundPlay(Script* script, const StepArgs& args);
-BlockValue* blockSoundPlayUntilDone(Script* script, const StepArgs& args);
-BlockValue* blockSoundStopAll(Script* script, const StepArgs& args);
-BlockValue* blockSoundStopActor(Script* script, const StepArgs& args);
-BlockValue* blockSoundPlayDrum(Script* script, const StepArgs& args);
-BlockValue* blockSoundRest(Script* script, const StepArgs& args);
-BlockValue* blockSoundPlayNote(Script* script, const StepArgs& args);
-BlockValue* blockSoundSetInstrument(Script* script, const StepArgs& args);
-BlockValue* blockSoundChangeVolume(Script* script, const StepArgs& args);
-BlockValue* blockSoundSetVolume(Script* script, const StepArgs& args);
-BlockValue* valueSoundVolume(Script* script, const StepArgs& args);
-BlockValue* blockSoundChangeTempo(Script* script, const StepArgs& args);
-BlockValue* blockSoundSetTempo(Script* script, const StepArgs& args);
-BlockValue* valueSoundTempo(Script* script, const StepArgs& args);
+QUIBLY_SOUND_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,26 +1,30 @@
 #pragma once
 // Block functions of the category "hardware-sphero".
 
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
+
+// The rows of the category "hardware-sphero", in table order (see BlockRows.h).
+#define QUIBLY_SPHERO_ROWS(ROW) \
+    ROW(TODO, blockSpheroSetSpeed, "{image:button-sphero.png} set speed to {number:50}%", COMMAND) \
+    ROW(TODO, blockSpheroRoll, "{image:button-sphero.png} roll for {number:1} seconds", COMMAND) \
+    ROW(TODO, blockSpheroStop, "{image:button-sphero.png} stop moving", COMMAND) \
+    ROW(TODO, blockSpheroTurnCW, "{image:button-sphero.png} turn right by {angle:90} degrees", COMMAND) \
+    ROW(TODO, blockSpheroTurnCCW, "{image:button-sphero.png} turn left by {angle:90} degrees", COMMAND) \
+    ROW(TODO, blockSpheroHeading, "{image:button-sphero.png} set heading to {angle:0} degrees", COMMAND) \
+    ROW(TODO, blockSpheroColor, "{image:button-sphero.png} set color to {color}", COMMAND) \
+    ROW(TODO, valueSpheroConnected, "{image:button-sphero.png} is connected?", REPORTER | STACKS) \
+    ROW(TODO, valueSpheroHeading, "{image:button-sphero.png} heading", REPORTER | STACKS) \
+    ROW(TODO, valueSpheroOdometer, "{image:button-sphero.png} odometer", REPORTER | STACKS) \
+    ROW(TODO, valueSpheroSpeed, "{image:button-sphero.png} speed", REPORTER | STACKS) \
+    ROW(TODO, valueSpheroProperty, "{image:button-sphero.png} get property {spheroprop}", REPORTER | STACKS) \
+    ROW(TODO, registerHardwareTrigger, "when I collide", HAT) \
+    ROW(TODO, valueSpheroCollidedSinceLastCheck, "collided since last check?", REPORTER | STACKS) \
+    ROW(TODO, blockSpheroSetStabilization, "{image:button-sphero.png} set stabilization {boolean}", COMMAND) \
+    ROW(TODO, blockSpheroSet, "{image:button-sphero.png} set {spherosetnumericprop} to {number}", COMMAND) \
+    ROW(TODO, blockSpheroConfigureCollisionDetection, "{image:button-sphero.png} set collision thresholds to x = {number:50}, x speed = {number:30}, y = {number:200}, y speed = {number:0}, interval = {number:0.2}", COMMAND)
 
 namespace runtime {
 
-BlockValue* blockSpheroSetSpeed(Script* script, const StepArgs& args);
-BlockValue* blockSpheroRoll(Script* script, const StepArgs& args);
-BlockValue* blockSpheroStop(Script* script, const StepArgs& args);
-BlockValue* blockSpheroTurnCW(Script* script, const StepArgs& args);
-BlockValue* blockSpheroTurnCCW(Script* script, const StepArgs& args);
-BlockValue* blockSpheroHeading(Script* script, const StepArgs& args);
-BlockValue* blockSpheroColor(Script* script, const StepArgs& args);
-BlockValue* valueSpheroConnected(Script* script, const StepArgs& args);
-BlockValue* valueSpheroHeading(Script* script, const StepArgs& args);
-BlockValue* valueSpheroOdometer(Script* script, const StepArgs& args);
-BlockValue* valueSpheroSpeed(Script* script, const StepArgs& args);
-BlockValue* valueSpheroProperty(Script* script, const StepArgs& args);
-BlockValue* registerHardwareTrigger(Script* script, const StepArgs& args);
-BlockValue* valueSpheroCollidedSinceLastCheck(Script* script, const StepArgs& args);
-BlockValue* blockSpheroSetStabilization(Script* script, const StepArgs& args);
-BlockValue* blockSpheroSet(Script* script, const StepArgs& args);
-BlockValue* blockSpheroConfigureCollisionDetection(Script* script, const StepArgs& args);
+QUIBLY_SPHERO_ROWS(QUIBLY_DECLARE_ROW)
 
 }  // namespace runtime

@@ -1,7 +1,6 @@
 #pragma once
-// Placeholder bodies for rows whose block function is not built yet. The
-// owner of a category file replaces a placeholder line by the real function;
-// the step table refers to the function by name and needs no change.
+// The body of the placeholders that a row list makes for its TODO rows (see
+// BlockRows.h).
 
 #include "runtime/StepTable.h"
 
@@ -12,15 +11,3 @@ namespace runtime {
 BlockValue* stepNotImplemented(const char* stepName, bool& logged, bool reporter);
 
 }  // namespace runtime
-
-#define QUIBLY_STEP_NOT_IMPLEMENTED(name)                           \
-    BlockValue* name(Script*, const StepArgs&) {                    \
-        static bool s_logged = false;                               \
-        return ::runtime::stepNotImplemented(#name, s_logged, false); \
-    }
-
-#define QUIBLY_REPORTER_NOT_IMPLEMENTED(name)                      \
-    BlockValue* name(Script*, const StepArgs&) {                   \
-        static bool s_logged = false;                              \
-        return ::runtime::stepNotImplemented(#name, s_logged, true); \
-    }

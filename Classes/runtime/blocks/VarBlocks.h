@@ -8,23 +8,27 @@
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
-#include "runtime/StepTable.h"
+#include "runtime/blocks/BlockRows.h"
 #include "runtime/VariableSlots.h"
 #include "runtime/blocks/FunctionBlocks.h"
+
+// The rows of the category "var", in table order (see BlockRows.h).
+#define QUIBLY_VAR_ROWS(ROW) \
+    ROW(BUILT, valueScriptVar, "", REPORTER) \
+    ROW(BUILT, blockVarPropSet, "set {properties} of {actor:select actor} to {string:0}", COMMAND) \
+    ROW(BUILT, valueVarPropGet, "property {properties} of {actor:select actor}", REPORTER) \
+    ROW(BUILT, blockVarSet, "set {variables:select variable} to {string:0}", COMMAND) \
+    ROW(BUILT, blockVarChangeBy, "change {variables:select variable} by {number:1}", COMMAND) \
+    ROW(BUILT, valueVar, "", REPORTER) \
+    ROW(BUILT, blockVarShow, "show variable {variables}", COMMAND) \
+    ROW(BUILT, blockVarHide, "hide variable {variables}", COMMAND)
 
 namespace runtime {
 
 class Runtime;
 class Sprite;
 
-BlockValue* valueScriptVar(Script* script, const StepArgs& args);
-BlockValue* blockVarPropSet(Script* script, const StepArgs& args);
-BlockValue* valueVarPropGet(Script* script, const StepArgs& args);
-BlockValue* blockVarSet(Script* script, const StepArgs& args);
-BlockValue* blockVarChangeBy(Script* script, const StepArgs& args);
-BlockValue* valueVar(Script* script, const StepArgs& args);
-BlockValue* blockVarShow(Script* script, const StepArgs& args);
-BlockValue* blockVarHide(Script* script, const StepArgs& args);
+QUIBLY_VAR_ROWS(QUIBLY_DECLARE_ROW)
 
 // The first table holding the name: script variables, procedure arguments,
 // actor lists, actor variables, background lists, background variables,

@@ -1,32 +1,9 @@
 // Block functions of the category "hardware-wedo2".
 #include "runtime/blocks/Wedo2Blocks.h"
 
-#include "runtime/blocks/StepPlaceholder.h"
-
 namespace runtime {
 
-// Rows not built yet: each does nothing and logs "not implemented" once.
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2RunMotorFor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SetMotorPower)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SetMotorDirection)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2MotorOn)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2MotorOff)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2MotorDrift)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2MotorPower)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2MotorDirection)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2ConnectedTo)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SetLightColor)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2TiltSensorDirection)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SetTiltSensorMode)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2TiltSensorMode)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2TiltSensorAngle)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2TiltSensorBumpCount)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SensorReset)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2MotionSensorDistance)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2SetMotionSensorMode)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2MotionSensorMode)
-QUIBLY_REPORTER_NOT_IMPLEMENTED(valueWedo2MotionSensorCount)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2PlayToneFor)
-QUIBLY_STEP_NOT_IMPLEMENTED(blockWedo2StopTone)
+// The rows still TODO in the list: each does nothing and logs "not implemented" once.
+QUIBLY_WEDO2_ROWS(QUIBLY_PLACEHOLDER_ROW)
 
 }  // namespace runtime
