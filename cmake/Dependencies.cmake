@@ -4,6 +4,10 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 # The device database (libsqlite3-dev).
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# ZIP archives: minizip's reader (and, in the tests, its writer) on zlib
+# (libminizip-dev, zlib1g-dev).
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 # Graphics: software rendering, picture decoding and text.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "host/BuildSettings.h"
+#include "runtime/Utils.h"
 
 namespace data {
 
@@ -20,6 +21,10 @@ std::function<std::string()> g_guidLoad;
 std::function<void(const std::string&)> g_guidSave;
 std::string g_keyOverride;
 std::function<HostServerSettings()> g_serverSettings;
+
+// The file helpers know nothing of the host: the folders and files they make
+// reach its no-backup call through this hook.
+const bool g_noBackupHooked = (runtime::Utils::setNoBackupHook(&CppUtil::setNoBackup), true);
 
 // 16 hex digits to 8 bytes; "" for anything else.
 std::string keyFromHex(const std::string& hex) {
