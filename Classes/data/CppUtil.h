@@ -23,8 +23,8 @@ class CppUtil {
 public:
     using EventParams = std::vector<std::pair<std::string, std::string>>;
 
-    // Asked of the host once, then kept (in the "guid" preference once the
-    // store is wired, in memory until then); default "GUID".
+    // Asked of the host once, then kept (in memory, and in the "guid"
+    // preference once Prefs::keepDeviceId has wired the store); default "GUID".
     static std::string getUUID();
     static std::string getCertsPath();              // default ""
     static std::string getBuildVersion();           // default ""

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/FileUtils.h"
+#include "data/CppUtil.h"
 #include "engine/Log.h"
 #include "runtime/BlockValue.h"
 
@@ -12,48 +12,173 @@ using runtime::BlockValue;
 
 namespace data {
 
-std::map<std::string, Db*>& Db::registry() {
-    static std::map<std::string, Db*> databases;
-    return databases;
+std::map<std::string, Db*>& Db::databases() {
+    static std::map<std::string, Db*> m_databases;
+    return m_databases;
 }
 
 Db* Db::open(const std::string& name) {
-    auto& databases = registry();
-    auto found = databases.find(name);
-    if (found != databases.end()) return found->second;
+    auto& registry = databases();
+    auto found = registry.find(name);
+    if (found != registry.end()) return found->second;
     auto* db = new Db();
     db->init(name);  // a failed open keeps the object, without a connection
-    databases[name] = db;
+    registry[name] = db;
     return db;
 }
 
 void Db::close(const std::string& name) {
-    auto& databases = registry();
-    auto found = databases.find(name);
-    if (found == databases.end()) return;
+    auto& registry = databases();
+    auto found = registry.find(name);
+    if (found == registry.end()) return;
     Db* db = found->second;
-    databases.erase(found);
+    registry.erase(found);
     db->release();
 }
 
 void Db::close() { close(m_name); }
 
+void Db::closeAll() {
+    while (!databases().empty()) close(databases().begin()->first);
+}
+
 bool Db::init(const std::string& name) {
     m_name = name;
-    std::string path = engine::FileUtils::instance().getWritablePath() + name;
-    if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
-        engine::log("******Problem opening database");
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        return false;
+    m_path = CppUtil::getUserDataPath() + name;
+    if (sqlite3_open(m_path.c_str(), &m_db) == SQLITE_OK) {
+        // SQLite opens lazily: read the schema now, so that a file that is
+        // not a database (or a folder in its place) fails here.
+        if (sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
     }
-    return true;
+    engine::log("******Problem opening database");
+    engine::log("cannot open %s: %s", m_path.c_str(), m_db ? sqlite3_errmsg(m_db) : "out of memory");
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    return false;
 }
 
 Db::~Db() {
     endQuery();
     if (m_db) sqlite3_close(m_db);
 }
+
+bool Db::prepare(const char* sql) {
+    endQuery();
+    m_failed = true;
+    if (!m_db || !sql) return false;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
+        engine::log("sql error: %s in \"%s\"", sqlite3_errmsg(m_db), sql);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        return false;
+    }
+    m_failed = false;
+    return true;
+}
+
+bool Db::step() {
+    if (!m_statement) return false;
+    int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) {
+        m_failed = true;
+        engine::log("sql error: %s in \"%s\"", sqlite3_errmsg(m_db), sqlite3_sql(m_statement));
+    }
+    endQuery();
+    return false;
+}
+
+const char* Db::lastError() const { return m_db ? sqlite3_errmsg(m_db) : "no database"; }
+
+// ---- raw cells ----
+
+DbValue** Db::rawArray(std::initializer_list<DbValue*> values) {
+    auto** array = new DbValue*[values.size() + 1];
+    std::size_t n = 0;
+    bool ended = false;
+    for (DbValue* value : values) {
+        if (!value) ended = true;
+        if (ended) {
+            delete value;  // past the end of the list: nobody else owns it
+        } else {
+            array[n++] = value;
+        }
+    }
+    array[n] = nullptr;
+    return array;
+}
+
+void Db::freeValues(DbValue** row) {
+    if (!row) return;
+    for (DbValue** cell = row; *cell; ++cell) delete *cell;
+    delete[] row;
+}
+
+bool Db::queryRawWithArray(const char* sql, DbValue** values) {
+    bool ok = prepare(sql);
+    for (int index = 1; ok && values && values[index - 1]; ++index) {
+        const DbValue* value = values[index - 1];
+        switch (value->getType()) {
+            case DbValue::TYPE_INTEGER:
+                sqlite3_bind_int(m_statement, index, value->getInt());
+                break;
+            case DbValue::TYPE_REAL:
+                sqlite3_bind_double(m_statement, index, value->getFloat());
+                break;
+            case DbValue::TYPE_TEXT: {
+                const std::string& text = value->getText();
+                sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default:
+                sqlite3_bind_null(m_statement, index);
+                break;
+        }
+    }
+    freeValues(values);
+    return ok;
+}
+
+DbValue** Db::nextRowRaw() {
+    if (!step()) return nullptr;
+    int columns = sqlite3_column_count(m_statement);
+    auto** row = new DbValue*[static_cast<std::size_t>(columns) + 1];
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(m_statement, c)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 n = sqlite3_column_int64(m_statement, c);
+                // A cell holds 32 bits: a larger number is kept as a real, not cut.
+                row[c] = n >= INT_MIN && n <= INT_MAX ? new DbValue(static_cast<int>(n))
+                                                      : new DbValue(static_cast<double>(n));
+                break;
+            }
+            case SQLITE_FLOAT:
+                row[c] = new DbValue(sqlite3_column_double(m_statement, c));
+                break;
+            case SQLITE_TEXT: {
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c));
+                row[c] = new DbValue(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, c))));
+                break;
+            }
+            default:
+                row[c] = new DbValue();
+                break;
+        }
+    }
+    row[columns] = nullptr;
+    return row;
+}
+
+DbValue** Db::execRawWithArray(const char* sql, DbValue** values) {
+    if (!queryRawWithArray(sql, values)) return nullptr;
+    DbValue** row = nextRowRaw();
+    endQuery();
+    return row;
+}
+
+// ---- values ----
 
 engine::Array* Db::collect(std::initializer_list<BlockValue*> values) {
     auto* array = engine::Array::create();
@@ -65,14 +190,7 @@ engine::Array* Db::collect(std::initializer_list<BlockValue*> values) {
 }
 
 bool Db::queryWithArray(const char* sql, engine::Array* values) {
-    endQuery();
-    if (!m_db || !sql) return false;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
-        engine::log("sql error: %s in \"%s\"", sqlite3_errmsg(m_db), sql);
-        sqlite3_finalize(m_statement);
-        m_statement = nullptr;
-        return false;
-    }
+    if (!prepare(sql)) return false;
     if (!values) return true;
     for (std::size_t i = 0; i < values->count(); ++i) {
         int index = static_cast<int>(i) + 1;
@@ -99,13 +217,7 @@ bool Db::queryWithArray(const char* sql, engine::Array* values) {
 }
 
 engine::Dictionary* Db::nextRow() {
-    if (!m_statement) return nullptr;
-    int rc = sqlite3_step(m_statement);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) engine::log("sql error: %s", sqlite3_errmsg(m_db));
-        endQuery();
-        return nullptr;
-    }
+    if (!step()) return nullptr;
     auto* row = engine::Dictionary::create();
     int columns = sqlite3_column_count(m_statement);
     for (int c = 0; c < columns; ++c) {
@@ -141,6 +253,17 @@ engine::Dictionary* Db::execWithArray(const char* sql, engine::Array* values) {
     engine::Dictionary* row = nextRow();
     endQuery();
     return row;
+}
+
+bool Db::vacuum() {
+    if (m_db && !sqlite3_get_autocommit(m_db)) {
+        engine::log("sql error: VACUUM inside a transaction of %s", m_path.c_str());
+        endQuery();
+        m_failed = true;
+        return false;
+    }
+    freeValues(execRaw("VACUUM"));
+    return !m_failed;
 }
 
 long long Db::lastRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
