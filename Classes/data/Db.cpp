@@ -46,6 +46,11 @@ bool Db::init(const std::string& name) {
     m_name = name;
     m_path = CppUtil::getUserDataPath() + name;
     if (sqlite3_open(m_path.c_str(), &m_db) == SQLITE_OK) {
+        // A double-quoted word is a name, never a string: a statement that
+        // quotes a string that way fails to prepare instead of comparing
+        // against a column that happens to bear the name.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         // SQLite opens lazily: read the schema now, so that a file that is
         // not a database (or a folder in its place) fails here.
         if (sqlite3_exec(m_db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {

@@ -107,6 +107,21 @@ TEST_F(DbTest, FailuresAreQuiet) {
     EXPECT_TRUE(log.contains(writable() + "garbage.dat"));
 }
 
+TEST_F(DbTest, StringsAreSingleQuotedOrBound) {
+    engine::ScopedLogCapture log;
+    Db* db = Db::open("dbtest-quotes.dat");
+    Db::freeValues(db->execRaw("create table activity(root varchar(64),version integer)"));
+    Db::freeValues(db->execRaw("insert into activity(root,version)values('lostpuppy',1),('other',1)"));
+    EXPECT_FALSE(db->queryRaw("update activity set version=0 where root!=\"lostpuppy\""));
+    EXPECT_TRUE(log.contains("no such column: lostpuppy"));
+    Db::freeValues(db->execRaw("update activity set version=0 where root!='lostpuppy'"));
+    DbValue** row = db->execRaw("select count(*) from activity where version=0 and root=?", new DbValue("other"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[0]->getInt(), 1);
+    Db::freeValues(row);
+    db->close();
+}
+
 TEST_F(DbTest, AFailedWriteIsToldFromNoRow) {
     engine::ScopedLogCapture log;
     Db* db = Db::open("dbtest-writes.dat");

@@ -5,6 +5,7 @@
 #include "runtime/blocks/NetworkBlocks.h"
 
 #include "data/Db.h"
+#include "data/StoreLayout.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
@@ -15,10 +16,8 @@ namespace runtime {
 
 namespace {
 
-const char* const STORE_DATABASE = "userdata.dat";
-
 data::Db* openStore() {
-    data::Db* db = data::Db::open(STORE_DATABASE);
+    data::Db* db = data::Db::open(data::StoreLayout::DATABASE);
     engine::Dictionary* row =
         db->exec("select count(type) as n from sqlite_master where type='table' and name='userdata'");
     if (row && row->get<BlockValue>("n") && row->get<BlockValue>("n")->getInteger() == 0) {
