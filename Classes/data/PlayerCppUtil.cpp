@@ -1,12 +1,12 @@
 #include "data/PlayerCppUtil.h"
 
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "data/QuiblyJniHelper.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MainThread.h"
 
 namespace data {
 
@@ -21,13 +21,9 @@ std::function<std::string()> g_urlParameters;
 engine::RefPtr<engine::Ref> g_webViewTarget;
 PlayerCppUtil::WebViewHandler g_webViewHandler;
 
-// The engine runs on the thread that loaded the program; static objects are
-// built there.
-const std::thread::id g_engineThread = std::this_thread::get_id();
-
-// At once on the engine's thread, else at the next frame.
+// At once on the main thread, else at the next frame.
 void onMainThread(std::function<void()> task) {
-    if (std::this_thread::get_id() == g_engineThread) {
+    if (engine::isMainThread()) {
         task();
     } else {
         engine::Director::instance().runOnMainThread(std::move(task));

@@ -1,6 +1,7 @@
 #include "engine/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace engine {
@@ -59,8 +60,31 @@ LogSink setLogSink(LogSink sink) {
     return previous;
 }
 
+namespace {
+
+std::string assertLine(const char* file, const char* function, int line, const char* condition, const char* message) {
+    return std::string("Assert failed: ") + (message ? message : "") + " (" + condition + ") in " + function + " at " +
+           file + ":" + std::to_string(line);
+}
+
+}  // namespace
+
 void logAssert(const char* file, const char* function, int line, const char* condition, const char* message) {
-    log("Assert failed: %s (%s) in %s at %s:%d", message ? message : "", condition, function, file, line);
+    log("%s", assertLine(file, function, line, condition, message).c_str());
+}
+
+void assertFailed(const char* file, const char* function, int line, const char* condition, const char* message) {
+    const std::string text = assertLine(file, function, line, condition, message);
+    log("%s", text.c_str());
+#if defined(QUIBLY_CHECKED) && QUIBLY_CHECKED
+    bool captured;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        captured = static_cast<bool>(sinkSlot());
+    }
+    if (captured) std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+#endif
 }
 
 ScopedLogCapture::ScopedLogCapture() {

@@ -17,8 +17,13 @@ void logv(const char* format, va_list args);
 // Replaces the sink and returns the previous one; an empty sink restores stderr.
 LogSink setLogSink(LogSink sink);
 
-// Records a failed assertion with its place; never aborts.
+// Records a failed assertion with its place; never aborts (a refusal that is
+// logged as an assertion).
 void logAssert(const char* file, const char* function, int line, const char* condition, const char* message);
+// A failed ENGINE_ASSERT: recorded as above; the checked build then aborts
+// (the line also goes to standard error, past any capture), a release build
+// goes on.
+void assertFailed(const char* file, const char* function, int line, const char* condition, const char* message);
 
 // Captures the log while alive (tests).
 class ScopedLogCapture {
@@ -36,7 +41,8 @@ private:
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg)                                                     \
-    do {                                                                             \
-        if (!(cond)) ::engine::logAssert(__FILE__, __func__, __LINE__, #cond, (msg)); \
+// A programmer's assumption: see assertFailed.
+#define ENGINE_ASSERT(cond, msg)                                                        \
+    do {                                                                                \
+        if (!(cond)) ::engine::assertFailed(__FILE__, __func__, __LINE__, #cond, (msg)); \
     } while (0)

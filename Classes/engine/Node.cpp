@@ -36,6 +36,7 @@ void Node::addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0, 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->m_tag : INVALID_TAG); }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!child) return;
     if (child->m_parent) {
         log("node: child already has a parent");

@@ -4,12 +4,15 @@
 // Every engine and runtime object derives from Ref. A new object has one
 // reference owned by whoever made it; `create(...)` functions hand that
 // reference to the current autorelease pool, which the frame loop drains once
-// per frame, so an object nobody retained by then goes away.
+// per frame, so an object nobody retained by then goes away. Counts are not
+// atomic: objects belong to the main thread (engine/MainThread.h).
 
 #include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "engine/MainThread.h"
 
 namespace engine {
 
@@ -20,9 +23,13 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain() { ++m_refCount; }
+    void retain() {
+        ENGINE_ASSERT_MAIN_THREAD();
+        ++m_refCount;
+    }
     // Inline: the interpreter releases a value or two per step.
     void release() {
+        ENGINE_ASSERT_MAIN_THREAD();
         if (m_refCount > 1) --m_refCount;
         else releaseLast();
     }
@@ -36,8 +43,8 @@ private:
     unsigned m_refCount = 1;
 };
 
-// A pool of deferred releases. Pools form a per-thread stack; a worker thread
-// that makes engine objects pushes its own.
+// A pool of deferred releases. Pools form a per-thread stack (a thread that a
+// test binds as the main thread pushes its own).
 class AutoreleasePool {
 public:
     AutoreleasePool();   // pushes itself
@@ -81,6 +88,7 @@ private:
 };
 
 inline Ref* Ref::autorelease() {
+    ENGINE_ASSERT_MAIN_THREAD();
     AutoreleasePool::current().addObject(this);
     return this;
 }

@@ -515,8 +515,7 @@ double BlockValue::convertToDouble() const {
 
 engine::Dictionary* BlockValue::getObj() {
     if (m_kind == TYPE_OBJECT && m_payload.object) return m_payload.object;
-    if (m_shared) {
-        ENGINE_ASSERT(!m_shared, "a shared value cannot become an object");
+    if (refuseShared(__func__)) {
         // A detached empty object: readers see no members, writes go nowhere.
         return engine::Dictionary::create();
     }

@@ -188,8 +188,12 @@ bool Utils::deleteOldestDirInDir(const std::string& folder, const std::string& e
 }
 
 void Utils::limitSubdirsToMostRecentExcluding(const std::string& folder, const std::string& exclude, int count) {
-    ENGINE_ASSERT(count >= 2, "iCount must be greater than one because we are excluding one subdir");
-    if (count < 2) return;
+    if (count < 2) {
+        // Refused and logged as an assertion; it does not abort the checked build.
+        engine::logAssert(__FILE__, __func__, __LINE__, "count >= 2",
+                          "iCount must be greater than one because we are excluding one subdir");
+        return;
+    }
     for (int folders = numDirsInDir(folder); folders > count; --folders) deleteOldestDirInDir(folder, exclude);
 }
 

@@ -88,6 +88,7 @@ TEST(RefTest, WorkerThreadHasItsOwnPool) {
     AutoreleasePool pool;
     std::size_t before = pool.size();
     std::thread worker([] {
+        ScopedMainThread engineHere;  // the engine's objects are this thread's while the test waits
         AutoreleasePool workerPool;
         Probe::create();
         EXPECT_EQ(workerPool.size(), 1u);
@@ -193,7 +194,9 @@ TEST(DictionaryTest, RetainsValuesAndIsDerivable) {
 TEST(LogTest, CaptureAndAssertionsNeverAbort) {
     ScopedLogCapture capture;
     log("not found: %s", "ghost");
-    ENGINE_ASSERT(1 + 1 == 3, "arithmetic");
+    // A logged assertion; ENGINE_ASSERT logs the same way but aborts in the
+    // checked build (MainThreadTest).
+    logAssert(__FILE__, __func__, __LINE__, "1 + 1 == 3", "arithmetic");
     ASSERT_EQ(capture.lines().size(), 2u);
     EXPECT_EQ(capture.lines()[0], "not found: ghost");
     EXPECT_TRUE(capture.contains("arithmetic"));
