@@ -192,6 +192,7 @@ void PlayerProjectPlayer::stopPlaying() {
     // The play state stays on; with interactions off the stopped stage takes no touches.
     rt->setPlaying(true);
     rt->stopScripts(nullptr, nullptr);
+    engine::endRepeatedLogs();  // the run ends here
 
     if (m_savedStates->count() > 0) {
         editor::stage_bridge::restoreCostume(rt->getBackground(), m_savedStates->at<ProjectState>(0)->costume);

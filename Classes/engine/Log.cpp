@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -16,6 +17,18 @@ std::mutex& logMutex() {
 LogSink& sinkSlot() {
     static LogSink sink;
     return sink;
+}
+
+// The kinds logRepeated has seen this run, in the order first seen, with
+// their counts; a handful at most, so a plain list.
+std::vector<std::pair<std::string, long long>>& repeatedKinds() {
+    static std::vector<std::pair<std::string, long long>> kinds;
+    return kinds;
+}
+
+std::mutex& repeatedMutex() {
+    static std::mutex m;
+    return m;
 }
 
 }  // namespace
@@ -51,6 +64,38 @@ void log(const char* format, ...) {
     va_start(args, format);
     logv(format, args);
     va_end(args);
+}
+
+void logRepeated(const char* kind, const char* format, ...) {
+    {
+        std::lock_guard<std::mutex> lock(repeatedMutex());
+        auto& kinds = repeatedKinds();
+        bool seen = false;
+        for (auto& entry : kinds) {
+            if (entry.first == kind) {
+                ++entry.second;
+                seen = true;
+                break;
+            }
+        }
+        if (seen) return;
+        kinds.emplace_back(kind, 1);
+    }
+    va_list args;
+    va_start(args, format);
+    logv(format, args);
+    va_end(args);
+}
+
+void endRepeatedLogs() {
+    std::vector<std::pair<std::string, long long>> kinds;
+    {
+        std::lock_guard<std::mutex> lock(repeatedMutex());
+        kinds.swap(repeatedKinds());
+    }
+    for (const auto& entry : kinds) {
+        if (entry.second > 1) log("%s: %lld times in this run", entry.first.c_str(), entry.second);
+    }
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -17,6 +17,15 @@ void logv(const char* format, va_list args);
 // Replaces the sink and returns the previous one; an empty sink restores stderr.
 LogSink setLogSink(LogSink sink);
 
+// Lines that a project can make repeat without end (a limit it reaches in
+// every frame, a recursion too deep at every call). The first line of a kind
+// is written as it stands; later ones of that kind are only counted, without
+// formatting them. endRepeatedLogs() then writes, for every kind that came
+// more than once, one line "KIND: N times in this run" and forgets them all,
+// so the next run starts afresh. Hosts call it where a run ends. Thread-safe.
+void logRepeated(const char* kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void endRepeatedLogs();
+
 // Records a failed assertion with its place; never aborts (a refusal that is
 // logged as an assertion).
 void logAssert(const char* file, const char* function, int line, const char* condition, const char* message);

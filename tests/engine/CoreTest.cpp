@@ -205,3 +205,19 @@ TEST(LogTest, CaptureAndAssertionsNeverAbort) {
     log("%s", longText.c_str());
     EXPECT_EQ(capture.lines().back().size(), 3000u);
 }
+
+TEST(LogTest, RepeatedLinesAreWrittenOnceAndCountedAtTheRunsEnd) {
+    ScopedLogCapture capture;
+    for (int i = 0; i < 5; ++i) logRepeated("limit reached", "limit reached by actor %d", i);
+    logRepeated("other", "another kind %s", "once");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"limit reached by actor 0", "another kind once"}));
+    capture.clear();
+    endRepeatedLogs();
+    // A kind seen once has nothing to add.
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"limit reached: 5 times in this run"});
+    capture.clear();
+    // The next run starts afresh.
+    logRepeated("limit reached", "limit reached by actor %d", 9);
+    endRepeatedLogs();
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"limit reached by actor 9"});
+}

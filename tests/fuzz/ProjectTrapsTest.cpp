@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -43,6 +44,7 @@ protected:
         options.quiet = true;
         std::ostringstream out;
         m_report = player::runLoadedProject(options, out);
+        engine::endRepeatedLogs();  // as the runner does where a run ends
         return true;
     }
     static std::string seed(const std::string& name) {
@@ -80,6 +82,24 @@ TEST_F(ProjectTraps, ClonesThatCloneWithoutEndStopAtTheLimit) {
         for (const std::string& line : log.lines()) lines += line.find("clone limit of 300 reached") != std::string::npos;
         EXPECT_EQ(lines, 1) << "one line when the limit is reached, not one per refusal";
     }
+}
+
+TEST_F(ProjectTraps, ALimitReachedAgainAndAgainIsLoggedOnceWithACount) {
+    // Clones that live a tenth of a second: the limit is reached, the clones
+    // go, it is reached again.
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(run(quibly_test::readFile(quibly_test::sourceDir() + "/tests/fixtures/projects/clone-churn/index.json"), 120))
+        << m_error;
+    int first = 0;
+    std::string summary;
+    for (const std::string& line : log.lines()) {
+        first += line.find("clone limit of 300 reached") != std::string::npos;
+        if (line.rfind("clone limit reached: ", 0) == 0) summary = line;
+    }
+    EXPECT_EQ(first, 1);
+    int times = 0;
+    ASSERT_EQ(std::sscanf(summary.c_str(), "clone limit reached: %d times in this run", &times), 1) << summary;
+    EXPECT_GE(times, 2);
 }
 
 TEST_F(ProjectTraps, RecursionAsReporterIsBoundedAndAsCommandKeepsRunning) {

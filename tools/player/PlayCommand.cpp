@@ -72,6 +72,7 @@ PlayerProjectPlayer* openPlayer(const PlayOptions& options, bool showDescription
 }
 
 void closePlayer() {
+    engine::endRepeatedLogs();  // the run ends here
     player_editor::setLeaveHandler(nullptr);
     engine::Director::instance().reset();
     editor::Studio::purgeSharedInstance();

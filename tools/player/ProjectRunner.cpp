@@ -303,6 +303,7 @@ int runCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 2;
     }
     RunReport report = runLoadedProject(options, out);
+    engine::endRepeatedLogs();  // the run ends here
     if (!options.stateFile.empty()) {
         if (!writeFileAtomically(options.stateFile, stateToJson(report), error)) {
             err << "quibly-player run: " << error << '\n';

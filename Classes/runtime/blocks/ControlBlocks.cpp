@@ -427,13 +427,19 @@ BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
         source = runtime->getSpriteByName(target.c_str());
         if (!source) engine::log("not found: %s", target.c_str());
     }
-    static bool s_limitLogged = false;  // one line each time the limit is reached, not one per refusal
+    // Counted each time the limit is reached, not per refusal; a project
+    // that deletes and makes its clones every frame reaches it every frame,
+    // so only the first time is written out, and the count at the run's end.
+    static bool s_atLimit = false;
     if (source && liveClones(runtime) >= MAX_CLONES) {
-        if (!s_limitLogged) engine::log("clone limit of %d reached: %s not cloned", MAX_CLONES, source->getLabel().c_str());
-        s_limitLogged = true;
+        if (!s_atLimit) {
+            engine::logRepeated("clone limit reached", "clone limit of %d reached: %s not cloned", MAX_CLONES,
+                                source->getLabel().c_str());
+        }
+        s_atLimit = true;
         source = nullptr;
     } else if (source) {
-        s_limitLogged = false;
+        s_atLimit = false;
     }
     Sprite* clone = source ? source->clone(false) : nullptr;
     if (clone) {
