@@ -5,6 +5,7 @@
 #include "designer/StageBridge.h"
 #include "engine/Renderer.h"
 #include "runtime/Runtime.h"
+#include "runtime/StageViewer.h"
 
 namespace editor {
 
@@ -13,14 +14,14 @@ ViewerLayer* s_viewer = nullptr;  // retained
 
 // A level change makes a new stage: the viewer that showed the old one
 // shows the new one.
-class ViewerHooks : public runtime::RuntimeHooks {
+class ViewerSeam : public runtime::StageViewer {
 public:
     engine::Ref* getViewerLayer() override { return s_viewer && s_viewer->getParent() ? s_viewer : nullptr; }
     void resetViewerLayer(engine::Ref* layer) override {
         if (layer && layer == s_viewer) s_viewer->reset();
     }
 };
-ViewerHooks s_hooks;
+ViewerSeam s_seam;
 }  // namespace
 
 ViewerLayer* ViewerLayer::sharedInstance() {
@@ -45,14 +46,14 @@ bool ViewerLayer::init() {
     setCascadeColorEnabled(false);
     setCascadeOpacityEnabled(true);
     runtime::Runtime::sharedInstance()->addRuntimeListener(this);
-    runtime::Runtime::sharedInstance()->addHooks(&s_hooks);
+    runtime::StageViewer::set(&s_seam);
     return true;
 }
 
 ViewerLayer::~ViewerLayer() {
+    if (runtime::StageViewer::isInstalled() && &runtime::StageViewer::get() == &s_seam) runtime::StageViewer::set(nullptr);
     if (!runtime::Runtime::hasSharedInstance()) return;
     runtime::Runtime::sharedInstance()->removeRuntimeListener(this);
-    runtime::Runtime::sharedInstance()->removeHooks(&s_hooks);
 }
 
 void ViewerLayer::addToParent(engine::Node* node, int z) {

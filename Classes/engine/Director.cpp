@@ -144,7 +144,14 @@ void Director::mainLoop() {
 
 void Director::drawFrame(float dt) {
     m_dt = dt;
-    // Input and work posted from other threads.
+    m_inFrame = true;
+    auto enter = [this](FramePhase phase) { m_phase = phase; };
+    auto runSlot = [this, dt](FramePhase slot) {
+        m_phase = slot;
+        const auto& handler = m_slots[static_cast<std::size_t>(slot)];
+        if (handler) handler(dt);
+    };
+
     std::vector<std::function<void()>> work;
     std::vector<InputEvent> input;
     {
@@ -152,24 +159,59 @@ void Director::drawFrame(float dt) {
         work.swap(m_mainQueue);
         input.swap(m_input);
     }
+    enter(FramePhase::INPUT);
     if (!input.empty() && m_inputSink) m_inputSink->dispatchInput(input);
+    enter(FramePhase::HANDOVER);
     for (auto& fn : work) fn();
+    runSlot(FramePhase::REPLY);
 
     if (!m_paused) {
+        enter(FramePhase::ACTIONS);
         if (m_actions) m_actions->update(dt);
+        runSlot(FramePhase::PROGRAM);
+        enter(FramePhase::UPDATES);
         Scheduler::instance().update(dt);
     }
 
+    enter(FramePhase::SCENE_SWITCH);
     if (m_purgePending) purge();
     if (m_nextScene) setNextScene();
 
+    enter(FramePhase::DRAW);
     Renderer& r = Renderer::instance();
     r.resetDrawCount();
     r.clear(m_clearColor);
     if (m_runningScene) m_runningScene->visit();
 
     ++m_frames;
+    enter(FramePhase::RELEASE);
     AutoreleasePool::current().clear();
+    m_inFrame = false;
+}
+
+void Director::setFrameSlot(FramePhase slot, std::function<void(float dt)> handler) {
+    if (!isOpenFramePhase(slot)) {
+        log("director: %s is the engine's own phase, not a slot", framePhaseName(slot));
+        return;
+    }
+    m_slots[static_cast<std::size_t>(slot)] = std::move(handler);
+}
+
+bool Director::hasFrameSlot(FramePhase slot) const { return bool(m_slots[static_cast<std::size_t>(slot)]); }
+
+const char* framePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::INPUT: return "input";
+        case FramePhase::HANDOVER: return "handover";
+        case FramePhase::REPLY: return "reply";
+        case FramePhase::ACTIONS: return "actions";
+        case FramePhase::PROGRAM: return "program";
+        case FramePhase::UPDATES: return "updates";
+        case FramePhase::SCENE_SWITCH: return "scene switch";
+        case FramePhase::DRAW: return "draw";
+        case FramePhase::RELEASE: return "release";
+    }
+    return "?";
 }
 
 void Director::setPaintingEnabled(bool on) { Renderer::instance().setPaintingEnabled(on); }

@@ -1,10 +1,12 @@
 #pragma once
 // The director: window and design size, the scene stack and the frame.
 //
-// One frame runs, in order: the run-on-main-thread queue and the input
-// posted since the last frame (handed to the input sink), the actions, the
-// scheduler's updates and timers, the scene switch, the drawing, then the
-// autorelease pool drain.
+// One frame runs the phases of engine/Frame.h in order: the input posted
+// since the last frame (handed to the input sink), the work other threads
+// handed over (runOnMainThread), the reply slot, the actions, the program
+// slot, the scheduler's updates and timers, the scene switch, the drawing,
+// then the autorelease pool drain. A paused director skips the actions, the
+// program and the updates.
 //
 // Fitting is "show all" by height: one scale = window pixel height / design
 // height, and the design width follows the window's shape (no letterbox).
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/Frame.h"
 #include "engine/Geometry.h"
 #include "engine/InputEvents.h"
 
@@ -72,8 +75,18 @@ public:
     void setPaintingEnabled(bool on);
     bool isPaintingEnabled() const;
 
-    // Runs fn on the main thread at the start of the next frame (any thread).
+    // Runs fn on the main thread in the next frame's handover phase (any
+    // thread). The one way for other threads to reach engine objects: fn
+    // carries plain data and runs on the main thread.
     void runOnMainThread(std::function<void()> fn);
+
+    // Fills an open slot of the frame (REPLY, PROGRAM) with its handler; an
+    // empty function empties it. Slots are wiring: reset() keeps them.
+    void setFrameSlot(FramePhase slot, std::function<void(float dt)> handler);
+    bool hasFrameSlot(FramePhase slot) const;
+    // The phase running now; RELEASE between frames.
+    FramePhase getCurrentPhase() const { return m_phase; }
+    bool isInFrame() const { return m_inFrame; }
 
     // --- seams ----------------------------------------------------------
     void setInputSink(InputSink* sink) { m_inputSink = sink; }
@@ -115,6 +128,10 @@ private:
 
     InputSink* m_inputSink = nullptr;
     ActionStepper* m_actions = nullptr;
+
+    std::function<void(float)> m_slots[FRAME_PHASE_COUNT];
+    FramePhase m_phase = FramePhase::RELEASE;
+    bool m_inFrame = false;
 };
 
 }  // namespace engine

@@ -99,11 +99,6 @@ void ActorsLayer::setContentSize(const engine::Size& size) {
     if (m_content) m_content->setContentSize(size);
 }
 
-void ActorsLayer::update(float dt) {
-    (void)dt;
-    Runtime::sharedInstance()->runner();
-}
-
 // ---- drawing ----
 
 void ActorsLayer::visit() {

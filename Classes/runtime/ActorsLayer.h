@@ -55,10 +55,6 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void setContentSize(const engine::Size& size) override;
 
-    // Runs the interpreter's frame, like the stage's own update (the layer
-    // itself is not scheduled).
-    void update(float dt) override;
-
     const engine::Vec2& getAccelPos() const { return m_accelPos; }
     // Stage coordinates (y down), corrected for the world scroll.
     const engine::Vec2& getMousePos() const { return m_mousePos; }

@@ -3,6 +3,7 @@
 #include "engine/Core.h"
 #include "runtime/DialogPresenter.h"
 #include "runtime/Runtime.h"
+#include "runtime/Subsystems.h"
 
 namespace runtime {
 
@@ -12,20 +13,18 @@ int AskPrompt::m_promptState = AskPrompt::STATE_NONE;
 namespace {
 
 // The runtime forgets the question when it resets or cleans up.
-class AskPromptHooks : public RuntimeHooks {
+class AskPromptLifecycle : public RuntimeLifecycle {
 public:
-    void resetAskPrompt() override { AskPrompt::resetAskPrompt(); }
+    void onReset() override { AskPrompt::resetAskPrompt(); }
+    void onCleanup() override { AskPrompt::resetAskPrompt(); }
 };
 
-void hookIntoRuntime() {
-    static AskPromptHooks s_hooks;
-    static bool s_added = false;
-    if (s_added) return;
-    s_added = true;
-    Runtime::sharedInstance()->addHooks(&s_hooks);
-}
-
 }  // namespace
+
+void installAskPrompt(Runtime& runtime) {
+    static AskPromptLifecycle s_lifecycle;
+    runtime.addLifecycle(&s_lifecycle);
+}
 
 bool AskPrompt::init() {
     return engine::Layer::init();
@@ -37,7 +36,6 @@ AskPrompt::~AskPrompt() {
 
 AskPrompt* AskPrompt::getAskPrompt() {
     if (!m_pAskPrompt) {
-        hookIntoRuntime();
         m_pAskPrompt = create();
         if (m_pAskPrompt) m_pAskPrompt->retain();
     }

@@ -33,6 +33,8 @@ public:
     // The actor's size or shape changed: rebuild its body with its current
     // properties.
     virtual void bodyRebuild(SpriteObj* obj) { (void)obj; }
+    // The actor left the runtime: its body goes.
+    virtual void bodyRemoved(SpriteObj* obj) { (void)obj; }
     // Rebuild with fixed rotation on or off (rotation style ≠ 0).
     virtual void bodySetFixedRotation(SpriteObj* obj, bool fixed) { (void)obj; (void)fixed; }
     // The stage changed size (walls follow).

@@ -1,19 +1,32 @@
 #pragma once
-// The interpreter singleton: the loaded project's actors and stage, the
-// trigger lists of registered hat scripts, the running scripts and the
-// cooperative scheduler the engine calls once per frame (runner()), key
-// state, timer, watcher registry, levels and the world state carried across
-// them. Run-time events go to RuntimeListeners.
+// The interpreter singleton, a facade over its parts: the loaded project's
+// actors and stage, the trigger lists of registered hat scripts
+// (runtime/Triggers.h), the running scripts and their turns, the frame the
+// engine runs once per frame (runner(), runtime/Frame.h), key state, timer,
+// the watcher registry (runtime/WatcherRegistry.h), levels and the world
+// state carried across them (runtime/Levels.h). Run-time events go to
+// RuntimeListeners; subsystems hear of the runtime's life through
+// RuntimeLifecycle and add their work to the frame's phases.
+//
+// The body lives in one file per role: Runtime.cpp (life, actors,
+// listeners), RuntimeTriggers.cpp (registration and triggers),
+// RuntimeTurns.cpp (the frame and the turns), RuntimeLevels.cpp (levels and
+// world state).
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
 #include "engine/Ref.h"
+#include "runtime/Frame.h"
+#include "runtime/Levels.h"
+#include "runtime/ProjectMetadata.h"
+#include "runtime/RuntimeLifecycle.h"
 #include "runtime/RuntimeListener.h"
 #include "runtime/StepTable.h"
+#include "runtime/Triggers.h"
+#include "runtime/WatcherRegistry.h"
 
 namespace data {
 class Tutorial;
@@ -46,77 +59,6 @@ private:
     RuntimeListener* m_listener = nullptr;
 };
 
-// What the runtime asks of subsystems that plug into it (physics, the engine's
-// caches, the ask prompt, devices, the project reader, the viewer). Each
-// subsystem registers one object and overrides what it provides; the runtime
-// calls every registered object in registration order.
-class RuntimeHooks {
-public:
-    virtual ~RuntimeHooks() = default;
-    virtual void physicsStep() {}
-    virtual void physicsStop() {}
-    virtual void physicsReset() {}
-    virtual void physicsRemoveBody(Sprite* actor) { (void)actor; }
-    virtual void clearTextureCaches() {}
-    virtual void resetAskPrompt() {}
-    virtual void stopHardwareOnRuntimeCleanup() {}
-    virtual void updateHardwareDiscovery() {}
-    virtual bool requiresRuntimeEvents(Sprite* actor) { (void)actor; return false; }
-    // Reads a level document (still enciphered or not) into the runtime,
-    // which the reader resets first. True when it took the document.
-    virtual bool readProjectDocument(const std::string& text) { (void)text; return false; }
-    // The viewer layer showing the stage (kept in the world state), and its
-    // reset after a level change.
-    virtual engine::Ref* getViewerLayer() { return nullptr; }
-    virtual void resetViewerLayer(engine::Ref* layer) { (void)layer; }
-    // Refreshes a watcher of a reporter row that needs an actor's display
-    // object or body; true when it did.
-    virtual bool refreshWatcher(Watcher* watcher) { (void)watcher; return false; }
-};
-
-class LevelSummary {
-public:
-    LevelSummary(std::string name, std::string screenshotId)
-        : m_name(std::move(name)), m_screenshotId(std::move(screenshotId)) {}
-    const std::string& getName() const { return m_name; }
-    const std::string& getScreenshotId() const { return m_screenshotId; }
-private:
-    std::string m_name;
-    std::string m_screenshotId;
-};
-
-// State carried across a level change: a copy of the background actor.
-class WorldState : public engine::Ref {
-public:
-    static WorldState* create(engine::Ref* viewerLayer) { return engine::make<WorldState>(viewerLayer); }
-    bool init(engine::Ref* viewerLayer) { m_viewerLayer = viewerLayer; return true; }
-    engine::Ref* getViewerLayer() const { return m_viewerLayer; }
-    void setSpriteState(Sprite* sprite);
-    Sprite* getSpriteState() const { return m_spriteState; }
-    ~WorldState() override;
-private:
-    engine::RefPtr<engine::Ref> m_viewerLayer;
-    Sprite* m_spriteState = nullptr;  // owned
-};
-
-class ProjectMetadata : public engine::Ref {
-public:
-    static ProjectMetadata* create() { return engine::make<ProjectMetadata>(); }
-    bool init() { return true; }
-    const std::string& getDifficulty() const { return m_difficulty; }
-    void setDifficulty(const std::string& s) { m_difficulty = s; }
-    const std::string& getDerivedFrom() const { return m_derivedFrom; }
-    void setDerivedFrom(const std::string& s) { m_derivedFrom = s; }
-    const std::string& getPublishedUsing() const { return m_publishedUsing; }
-    void setPublishedUsing(const std::string& s) { m_publishedUsing = s; }
-    std::vector<std::string>& getTags() { return m_tags; }
-private:
-    std::string m_difficulty;
-    std::string m_derivedFrom;
-    std::string m_publishedUsing;
-    std::vector<std::string> m_tags;
-};
-
 class Runtime : public engine::Ref {
 public:
     // Run-time events, told apart by pointer.
@@ -141,6 +83,7 @@ public:
 
     static Runtime* sharedInstance() { return s_sharedRuntime ? s_sharedRuntime : makeSharedInstance(); }
     static bool hasSharedInstance();
+    Runtime();
     bool init();
     ~Runtime() override;
 
@@ -177,9 +120,11 @@ public:
     void setProjectMetadata(ProjectMetadata* metadata) { m_projectMetadata = metadata; }
     ProjectMetadata* getProjectMetadata() const { return m_projectMetadata; }
 
-    // Subsystems plugging in (not owned; remove before destroying).
-    void addHooks(RuntimeHooks* hooks);
-    void removeHooks(RuntimeHooks* hooks);
+    // Subsystems hearing of the runtime's life (not owned; remove before
+    // destroying), and the frame they add their phases' entries to.
+    void addLifecycle(RuntimeLifecycle* lifecycle);
+    void removeLifecycle(RuntimeLifecycle* lifecycle);
+    Frame& getFrame() { return m_frame; }
 
     // Actors.
     void setStage(Stage* stage);
@@ -201,31 +146,32 @@ public:
     Block* findBlock(int id) const;
 
     // Registration (a script already in the list is not added again).
-    void addFlagTrigger(Script* script) { addOnce(m_flagTriggers, script); }
-    void addKeyTrigger(Script* script) { addOnce(m_keyTriggers, script); }
-    void addSpriteTrigger(Script* script) { addOnce(m_spriteTriggers, script); }
-    void addSceneChanges(Script* script) { addOnce(m_sceneChangeTriggers, script); }
-    void addBroadcastTrigger(Script* script) { addOnce(m_broadcastTriggers, script); }
-    void addCollisionTrigger(Script* script) { addOnce(m_collisionTriggers, script); }
-    void addExternalTrigger(Script* script) { addOnce(m_externalTriggers, script); }
-    void addDrawTrigger(Script* script) { addOnce(m_drawTriggers, script); }
-    void addAnimationTrigger(Script* script) { addOnce(m_animationTriggers, script); }
-    void addHardwareTrigger(Script* script) { addOnce(m_hardwareTriggers, script); }
-    engine::Array* getBroadcastTriggers() const { return m_broadcastTriggers; }
-    engine::Array* getFlagTriggers() const { return m_flagTriggers; }
-    engine::Array* getKeyTriggers() const { return m_keyTriggers; }
-    engine::Array* getSpriteTriggers() const { return m_spriteTriggers; }
-    engine::Array* getDrawTriggers() const { return m_drawTriggers; }
-    int getNumCollisionTriggers() const { return static_cast<int>(m_collisionTriggers->count()); }
-    Script* getCollisionTrigger(int i) const { return scriptAt(m_collisionTriggers, i); }
-    int getNumExternalTriggers() const { return static_cast<int>(m_externalTriggers->count()); }
-    Script* getExternalTrigger(int i) const { return scriptAt(m_externalTriggers, i); }
-    int getNumSceneChanges() const { return static_cast<int>(m_sceneChangeTriggers->count()); }
-    Script* getSceneChange(int i) const { return scriptAt(m_sceneChangeTriggers, i); }
-    int getNumAnimationTriggers() const { return static_cast<int>(m_animationTriggers->count()); }
-    Script* getAnimationTrigger(int i) const { return scriptAt(m_animationTriggers, i); }
-    int getNumHardwareTriggers() const { return static_cast<int>(m_hardwareTriggers->count()); }
-    Script* getHardwareTrigger(int i) const { return scriptAt(m_hardwareTriggers, i); }
+    void addFlagTrigger(Script* script) { m_triggers.add(TriggerKind::FLAG, script); }
+    void addKeyTrigger(Script* script) { m_triggers.add(TriggerKind::KEY, script); }
+    void addSpriteTrigger(Script* script) { m_triggers.add(TriggerKind::SPRITE, script); }
+    void addSceneChanges(Script* script) { m_triggers.add(TriggerKind::SCENE_CHANGE, script); }
+    void addBroadcastTrigger(Script* script) { m_triggers.add(TriggerKind::BROADCAST, script); }
+    void addCollisionTrigger(Script* script) { m_triggers.add(TriggerKind::COLLISION, script); }
+    void addExternalTrigger(Script* script) { m_triggers.add(TriggerKind::EXTERNAL, script); }
+    void addDrawTrigger(Script* script) { m_triggers.add(TriggerKind::DRAW, script); }
+    void addAnimationTrigger(Script* script) { m_triggers.add(TriggerKind::ANIMATION, script); }
+    void addHardwareTrigger(Script* script) { m_triggers.add(TriggerKind::HARDWARE, script); }
+    const TriggerLists& getTriggers() const { return m_triggers; }
+    engine::Array* getBroadcastTriggers() const { return m_triggers.get(TriggerKind::BROADCAST); }
+    engine::Array* getFlagTriggers() const { return m_triggers.get(TriggerKind::FLAG); }
+    engine::Array* getKeyTriggers() const { return m_triggers.get(TriggerKind::KEY); }
+    engine::Array* getSpriteTriggers() const { return m_triggers.get(TriggerKind::SPRITE); }
+    engine::Array* getDrawTriggers() const { return m_triggers.get(TriggerKind::DRAW); }
+    int getNumCollisionTriggers() const { return m_triggers.count(TriggerKind::COLLISION); }
+    Script* getCollisionTrigger(int i) const { return m_triggers.at(TriggerKind::COLLISION, i); }
+    int getNumExternalTriggers() const { return m_triggers.count(TriggerKind::EXTERNAL); }
+    Script* getExternalTrigger(int i) const { return m_triggers.at(TriggerKind::EXTERNAL, i); }
+    int getNumSceneChanges() const { return m_triggers.count(TriggerKind::SCENE_CHANGE); }
+    Script* getSceneChange(int i) const { return m_triggers.at(TriggerKind::SCENE_CHANGE, i); }
+    int getNumAnimationTriggers() const { return m_triggers.count(TriggerKind::ANIMATION); }
+    Script* getAnimationTrigger(int i) const { return m_triggers.at(TriggerKind::ANIMATION, i); }
+    int getNumHardwareTriggers() const { return m_triggers.count(TriggerKind::HARDWARE); }
+    Script* getHardwareTrigger(int i) const { return m_triggers.at(TriggerKind::HARDWARE, i); }
     // Steps every hat-topped script of the actor once, as the reader does.
     void registerScripts(Sprite* actor);
     void unregisterBlock(Sprite* actor, Block* top);
@@ -250,8 +196,9 @@ public:
     int getNumKeysUsed() const { return static_cast<int>(m_keysUsed->count()); }
     const char* getKeyUsedAt(int i) const;
 
-    // The frame.
-    void runner();
+    // The frame: its phases, run by the engine's program slot while the
+    // stage is in the running scene (see runtime/Frame.h).
+    void runner() { m_frame.run(); }
     engine::Array* getRunningScripts() const { return m_runningScripts; }
     int getTurnIndex() const { return m_turnIndex; }
     bool hasAnimations() const;
@@ -270,32 +217,45 @@ public:
     void shutdownHardwareBeforeStopping();
 
     // Levels.
-    void addLevelSummary(std::string name, std::string screenshotId);
-    void clearLevelSummaries() { m_levelSummaries.clear(); }
-    const std::vector<LevelSummary>& getLevelSummaries() const { return m_levelSummaries; }
-    int getNumLevels() const { return static_cast<int>(m_levelSummaries.size()); }
-    int findLevelByName(const std::string& name) const;
-    std::string getCurrentLevelName() const;
-    void setCurrentLevel(int level);
-    int getCurrentLevel() const { return static_cast<int>(m_currentLevel); }
-    bool isLevelLoaded() const { return m_levelLoaded; }
-    void setFirstLevelName(const std::string& name) { m_firstLevelName = name; }
-    const std::string& getFirstLevelName() const { return m_firstLevelName; }
+    void addLevelSummary(std::string name, std::string screenshotId) {
+        m_levels.addSummary(std::move(name), std::move(screenshotId));
+    }
+    void clearLevelSummaries() { m_levels.clearSummaries(); }
+    const std::vector<LevelSummary>& getLevelSummaries() const { return m_levels.getSummaries(); }
+    int getNumLevels() const { return m_levels.count(); }
+    int findLevelByName(const std::string& name) const { return m_levels.find(name); }
+    std::string getCurrentLevelName() const { return m_levels.getCurrentName(); }
+    void setCurrentLevel(int level) { m_levels.setCurrent(level); }
+    int getCurrentLevel() const { return m_levels.getCurrent(); }
+    bool isLevelLoaded() const { return m_levels.isLoaded(); }
+    void setFirstLevelName(const std::string& name) { m_levels.setFirstLevelName(name); }
+    const std::string& getFirstLevelName() const { return m_levels.getFirstLevelName(); }
+    // Asked for during the frame (a block), the load waits for the frame's
+    // end; the running scripts stop at once.
     bool loadLevel(int level, bool reload);
     void saveWorldState();
     void restoreWorldState();
-    WorldState* getWorldState() const { return m_worldState; }
+    WorldState* getWorldState() const { return m_levels.getWorldState(); }
 
     // Watchers (the registry).
-    void addWatcher(Watcher* watcher);
+    WatcherRegistry& getWatcherRegistry() { return m_watchers; }
+    void addWatcher(Watcher* watcher) { m_watchers.add(watcher); }
     void addListWatcher() {}
-    int getNumWatchers() const { return static_cast<int>(m_watchers->count()); }
-    Watcher* getWatcherAt(int i) const;
-    bool watcherExists(Sprite* actor, StepFunction reporter, const char* name) const;
-    void removeWatcher(Sprite* actor, StepFunction reporter, const char* name);
-    void updateWatcher(Sprite* actor, StepFunction reporter, const char* name, BlockValue* value);
-    void showWatcher(Sprite* actor, StepFunction reporter, const char* name, bool visible);
-    void updateAllWatchers();
+    int getNumWatchers() const { return m_watchers.count(); }
+    Watcher* getWatcherAt(int i) const { return m_watchers.at(i); }
+    bool watcherExists(Sprite* actor, StepFunction reporter, const char* name) const {
+        return m_watchers.exists(actor, reporter, name);
+    }
+    void removeWatcher(Sprite* actor, StepFunction reporter, const char* name) {
+        m_watchers.remove(actor, reporter, name);
+    }
+    void updateWatcher(Sprite* actor, StepFunction reporter, const char* name, BlockValue* value) {
+        m_watchers.update(actor, reporter, name, value);
+    }
+    void showWatcher(Sprite* actor, StepFunction reporter, const char* name, bool visible) {
+        m_watchers.show(actor, reporter, name, visible);
+    }
+    void updateAllWatchers() { m_watchers.updateAll(); }
 
     // Identifiers.
     void _initializeLargestId();
@@ -303,36 +263,36 @@ public:
     int getNextBlockId() { return ++m_largestBlockId; }
 
 private:
-    void addOnce(engine::Array* list, Script* script);
-    static Script* scriptAt(engine::Array* list, int i);
+    void installFramePhases();
     void visitAllScripts(class BlockVisitor* visitor);
-    Watcher* findWatcher(Sprite* actor, StepFunction reporter, const char* name, bool matchVarByFunction) const;
+    // The frame's own entries.
+    void runTurns();
     void giveTurn(Script* script);
     void removeFromRunning(std::size_t position);
+    void endCycle();
     void purgeQueued();
     bool conditionHatWaiting() const;
+    // Empties the running list (the scripts stop where they are).
+    void haltRunningScripts(Sprite* actor, Script* except);
+    void loadLevelNow(int level, bool reload);
+    template <class Call>
+    void forEachLifecycle(Call call) {
+        // A subsystem may remove itself while it is called.
+        std::vector<RuntimeLifecycle*> copy = m_lifecycles;
+        for (RuntimeLifecycle* lifecycle : copy) call(*lifecycle);
+    }
+
+    static Runtime* s_sharedRuntime;
+    static Runtime* makeSharedInstance();
 
     std::string m_projectPath;
     bool m_interactionsDisabled = false;
     std::vector<std::string> m_assetPaths;
-    // The scripts put in a trigger list since the lists were last emptied: one
-    // not among them is in no list, so adding it needs no search of the list
-    // (a project's load adds thousands).
-    std::unordered_set<const Script*> m_triggerScripts;
-    engine::RefPtr<engine::Array> m_flagTriggers;
-    engine::RefPtr<engine::Array> m_keyTriggers;
-    engine::RefPtr<engine::Array> m_broadcastTriggers;
-    engine::RefPtr<engine::Array> m_collisionTriggers;
-    engine::RefPtr<engine::Array> m_externalTriggers;
-    engine::RefPtr<engine::Array> m_drawTriggers;
-    engine::RefPtr<engine::Array> m_animationTriggers;
-    engine::RefPtr<engine::Array> m_hardwareTriggers;
+    TriggerLists m_triggers;
     engine::RefPtr<engine::Array> m_keysUsed;
     engine::RefPtr<engine::Dictionary> m_keysPressed;
     engine::RefPtr<engine::Array> m_listeners;
-    engine::RefPtr<engine::Array> m_watchers;
-    static Runtime* s_sharedRuntime;
-    static Runtime* makeSharedInstance();
+    WatcherRegistry m_watchers;
     bool m_flagTriggered = false;
     engine::RefPtr<engine::Array> m_runningScripts;
     engine::RefPtr<engine::Array> m_purgeList;
@@ -343,24 +303,19 @@ private:
     std::string m_originalId;
     RunMode m_runMode = RUN_MODE_NORMAL;
     bool m_playing = false;
-    engine::RefPtr<engine::Array> m_spriteTriggers;
-    engine::RefPtr<engine::Array> m_sceneChangeTriggers;
-    Stage* m_stage = nullptr;        // owned
-    Sprite* m_background = nullptr;  // owned
+    engine::RefPtr<Stage> m_stage;
+    engine::RefPtr<Sprite> m_background;
     engine::RefPtr<engine::Array> m_sprites;
     engine::RefPtr<engine::Array> m_eventSprites;
     engine::RefPtr<engine::Array> m_libraries;
     int m_turnIndex = 0;
-    bool m_levelLoaded = false;
-    unsigned m_currentLevel = 0;
-    std::vector<LevelSummary> m_levelSummaries;
-    WorldState* m_worldState = nullptr;  // owned
-    std::string m_firstLevelName;
-    data::Tutorial* m_tutorial = nullptr;  // owned
+    Levels m_levels;
+    engine::RefPtr<data::Tutorial> m_tutorial;
     int m_largestBlockId = 0;
     engine::RefPtr<ProjectMetadata> m_projectMetadata;
-    std::vector<RuntimeHooks*> m_hooks;
+    std::vector<RuntimeLifecycle*> m_lifecycles;
     long m_blockingStepLimit = DEFAULT_BLOCKING_STEP_LIMIT;
+    Frame m_frame;
 };
 
 }  // namespace runtime

@@ -366,25 +366,6 @@ void readCanvas(const Json& background, Stage* stage) {
     stage->setScaleType(stringOr(background, "scaleType", "normal"));
 }
 
-// Reads a document that may be enciphered or not: the text of a level.
-class ReaderHooks : public RuntimeHooks {
-public:
-    bool readProjectDocument(const std::string& text) override {
-        std::string plain = text;
-        Utils::decryptJson(plain);
-        return Serialize::deserialize(plain);
-    }
-};
-
-void installReaderHooks() {
-    static ReaderHooks hooks;
-    static bool installed = false;
-    if (!installed) {
-        Runtime::sharedInstance()->addHooks(&hooks);
-        installed = true;
-    }
-}
-
 // The members a block or socket record may have, found in one pass over the
 // record instead of one search per name. As with a search, the first member
 // of a repeated name is the one that counts.
@@ -751,7 +732,6 @@ bool Serialize::deserializeText(const std::string& text, std::string* dropAfterP
         dropAfterParse->shrink_to_fit();
     }
 
-    installReaderHooks();
     unknownNamesSeen().clear();
     Runtime* runtime = Runtime::sharedInstance();
     runtime->reset();

@@ -19,6 +19,7 @@
 #include "runtime/MediaFiles.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
+#include "runtime/Subsystems.h"
 #include "runtime/SpriteObj.h"
 #include "runtime/TileLayer.h"
 #include "runtime/Watcher.h"
@@ -66,16 +67,20 @@ bool showPicture(engine::Sprite* sprite, const char* file) {
 }
 
 // The engine's caches go with every reset of the runtime.
-class StageHooks : public RuntimeHooks {
+class StageCachesLifecycle : public RuntimeLifecycle {
 public:
-    void clearTextureCaches() override {
+    void onReset() override {
         engine::TextureCache::instance().removeAllTextures();
         engine::SpriteFrameCache::instance().removeSpriteFrames();
     }
 };
-StageHooks s_hooks;
 
 }  // namespace
+
+void installStageCaches(Runtime& runtime) {
+    static StageCachesLifecycle s_lifecycle;
+    runtime.addLifecycle(&s_lifecycle);
+}
 
 Stage::Stage() { releaseRenderBuffer(); }
 
@@ -84,7 +89,6 @@ Stage::~Stage() = default;
 bool Stage::init() {
     if (!engine::LayerColor::init(engine::Color4B(0, 0, 0, 0))) return false;
     m_watchers = engine::Array::create();
-    if (Runtime::hasSharedInstance()) Runtime::sharedInstance()->addHooks(&s_hooks);
     engine::Size window = engine::Director::instance().getWinSize();
     if (window.width > 0 && window.height > 0) {
         m_viewportWidth = window.width;
@@ -112,20 +116,11 @@ bool Stage::init() {
     m_actorsLayer->setPosition(0, 0);
     m_root->addChild(m_actorsLayer, Z_ACTORS);
 
-    scheduleUpdate();
     m_updating = true;
     return true;
 }
 
-void Stage::update(float dt) {
-    (void)dt;
-    if (m_updating && Runtime::hasSharedInstance()) Runtime::sharedInstance()->runner();
-}
-
-void Stage::stopUpdates() {
-    m_updating = false;
-    unscheduleUpdate();
-}
+void Stage::stopUpdates() { m_updating = false; }
 
 void Stage::visit() {
     if (!isVisible()) return;

@@ -48,10 +48,10 @@ public:
     bool init() override;
     ~Stage() override;
 
-    // The per-frame hook: runs the interpreter's frame (Runtime::runner).
-    void update(float dt) override;
-    // Stops the per-frame update (the runtime replaces its stage).
+    // The engine runs the interpreter's frame (Runtime::runner) for this
+    // stage while it is in the running scene, until the runtime replaces it.
     void stopUpdates();
+    bool isUpdating() const { return m_updating; }
     // Draws the stage clipped to the root's on-screen rectangle.
     void visit() override;
 

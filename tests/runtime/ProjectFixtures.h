@@ -7,6 +7,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Serialize.h"
 #include "runtime/Utils.h"
+#include "runtime/RuntimeFrames.h"
 #include "support/TestSupport.h"
 
 namespace project_test {
@@ -32,10 +33,6 @@ inline bool loadText(const std::string& text, const std::string& dir = "/tmp/qui
 }
 
 // One frame of the player's loop on the virtual clock.
-inline void stepFrame() {
-    runtime::Runtime::sharedInstance()->runner();
-    engine::AutoreleasePool::current().clear();
-    engine::Clock::instance().advanceFrame();
-}
+inline void stepFrame() { quibly_test::runtimeFrames(1); }
 
 }  // namespace project_test

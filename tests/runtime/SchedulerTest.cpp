@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "runtime/BlockUtils.h"
+#include "runtime/DeviceSeam.h"
 #include "runtime/RuntimeFixture.h"
 #include "support/TestSupport.h"
 #include "runtime/Stage.h"
@@ -467,45 +468,61 @@ TEST(WaitingObjects, WaitAndSettleWalksThroughItsStates) {
 
 namespace {
 
-// A subsystem plugged into the runtime that records what it was asked.
-struct RecordingHooks : RuntimeHooks {
+// A subsystem plugged into the runtime that records what it hears: its
+// lifecycle, its entry in the physics phase, and the device seam.
+struct RecordingSubsystem : RuntimeLifecycle, DeviceSeam {
     std::vector<std::string> calls;
-    std::string document;
-    void physicsStep() override { calls.push_back("step"); }
-    void physicsStop() override { calls.push_back("stop"); }
-    void physicsReset() override { calls.push_back("reset"); }
-    void clearTextureCaches() override { calls.push_back("caches"); }
-    void resetAskPrompt() override { calls.push_back("prompt"); }
-    void updateHardwareDiscovery() override { calls.push_back("discovery"); }
-    bool requiresRuntimeEvents(Sprite* actor) override { return actor->getLabel() == "Robot"; }
-    bool readProjectDocument(const std::string& text) override {
-        document = text;
-        return true;
-    }
+    void onReset() override { calls.push_back("reset"); }
+    void onStop() override { calls.push_back("stop"); }
+    void onCleanup() override { calls.push_back("cleanup"); }
+    void beforeTurns() override { calls.push_back("before"); }
+    void afterTurns() override { calls.push_back("after"); }
+    bool wantsRuntimeEvents(Sprite* actor) override { return actor->getLabel() == "Robot"; }
+    void updateDiscovery() override { calls.push_back("discovery"); }
 };
 
 }  // namespace
 
-TEST_F(Scheduler, SubsystemsArePluggedInThroughHooks) {
-    RecordingHooks hooks;
-    rt->addHooks(&hooks);
+TEST_F(Scheduler, SubsystemsPlugInThroughTheirLifecyclePhasesAndSeams) {
+    RecordingSubsystem subsystem;
+    rt->addLifecycle(&subsystem);
+    DeviceSeam::set(&subsystem);
+    rt->getFrame().add(Phase::PHYSICS, "test physics", [&] { subsystem.calls.push_back("step"); });
     rt->reset();
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"prompt", "caches", "reset"}));
-    hooks.calls.clear();
+    EXPECT_EQ(subsystem.calls, (std::vector<std::string>{"reset"}));
+    subsystem.calls.clear();
     frames();
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"step"}));
+    EXPECT_EQ(subsystem.calls, (std::vector<std::string>{"step"}));  // idle: no turns
 
+    actor("Robot", {foreverPrinting("r")});
+    actor("Cat", {});
+    EXPECT_EQ(rt->getSprite(0)->getLabel(), "Robot");
+    rt->triggerFlag();
+    subsystem.calls.clear();
+    frames();
+    EXPECT_EQ(subsystem.calls, (std::vector<std::string>{"step", "before", "after"}));
+    subsystem.calls.clear();
+    rt->stopScripts(nullptr, nullptr);
+    EXPECT_EQ(subsystem.calls, (std::vector<std::string>{"stop", "cleanup"}));
+
+    // A level is read by the project reader into a freshly reset runtime.
     std::string dir = makeTempDir();
     std::filesystem::create_directories(dir + "/level/2");
-    writeFile(dir + "/level/2/index.json", "{\"level\":2}");
+    writeFile(dir + "/level/2/index.json",
+              R"({"v": 2, "project": {"projectName": "Two", "variables": {"found": 2},
+                  "sprites": [{"label": "Second", "scripts": []}]}})");
     rt->init(dir.c_str());
     EXPECT_EQ(rt->getProjectPath(), dir + "/");
-    hooks.calls.clear();
+    subsystem.calls.clear();
     EXPECT_TRUE(rt->loadLevel(2, true));
-    EXPECT_EQ(hooks.document, "{\"level\":2}");
-    EXPECT_EQ(hooks.calls.back(), "discovery");
+    ASSERT_NE(rt->getSpriteByName("Second"), nullptr);
+    EXPECT_EQ(subsystem.calls.front(), "stop");
+    EXPECT_EQ(subsystem.calls.back(), "discovery");
     EXPECT_FALSE(rt->isRunning());  // a reload does not start the scripts
-    rt->removeHooks(&hooks);
+
+    rt->getFrame().remove("test physics");
+    DeviceSeam::set(nullptr);
+    rt->removeLifecycle(&subsystem);
     removeTree(dir);
 }
 

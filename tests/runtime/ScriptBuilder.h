@@ -9,6 +9,7 @@
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Runtime.h"
+#include "runtime/RuntimeFrames.h"
 #include "runtime/RuntimeListener.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
@@ -67,14 +68,9 @@ inline runtime::Sprite* actor(const char* name, const std::vector<runtime::Block
     return sprite;
 }
 
-// One engine frame: the runner, then the clock moves on and the pool drains.
-inline void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-        runtime::Runtime::sharedInstance()->runner();
-        engine::Clock::instance().advanceFrame();
-        engine::AutoreleasePool::current().clear();
-    }
-}
+// Engine frames, through the director: the runtime's frame runs, the pool
+// drains, then the clock moves on.
+inline void frames(int n = 1) { runtimeFrames(n); }
 
 // Records the runtime's events.
 struct EventRecorder : runtime::RuntimeListener {

@@ -120,36 +120,15 @@ DisplayRun::~DisplayRun() {
     if (s_current == this) s_current = nullptr;
     // The run's scene goes with it (and painting is on again).
     engine::Director::instance().reset();
-    if (m_scene) m_scene->release();
 }
 
 DisplayRun* DisplayRun::current() { return s_current; }
 
-void DisplayRun::showStage() {
-    engine::Director& director = engine::Director::instance();
-    if (!m_scene) {
-        m_scene = engine::Scene::create();
-        m_scene->retain();
-        director.runWithScene(m_scene);
-        // The scene starts running at a frame's end: one frame that runs
-        // nothing, so that the first real frame already drives the stage.
-        director.pause();
-        director.drawFrame(0);
-        director.resume();
-    }
-    // A reset or a level change makes a new stage.
-    runtime::Stage::showIn(m_scene);
-}
-
 bool DisplayRun::step(int64_t frame, std::string& error) {
-    showStage();
     // Only frames that are saved are painted; the last one is painted again
     // at the end.
     bool saved = m_options.every > 0 && frame % m_options.every == 0;
-    engine::Director& director = engine::Director::instance();
-    director.setPaintingEnabled(saved);
-    director.drawFrame(float(engine::Clock::FRAME_INTERVAL));
-    engine::Clock::instance().advanceFrame();
+    m_stage.step(saved);
     if (!saved) return true;
     if (mkdir(m_options.everyDir.c_str(), 0755) != 0 && errno != EEXIST) {
         error = m_options.everyDir + ": cannot be made (" + std::strerror(errno) + ")";
@@ -171,11 +150,8 @@ bool DisplayRun::finish(std::string& error) {
     // as it is now: one made by the last frame (a level change), or the
     // loaded project when no frame ran.
     engine::Director& director = engine::Director::instance();
-    showStage();
     director.setPaintingEnabled(true);
-    director.pause();
-    director.drawFrame(0);
-    director.resume();
+    m_stage.redraw();
     std::string temporary = m_options.screenshotFile + ".part.png";
     if (!saveWindow(temporary) || std::rename(temporary.c_str(), m_options.screenshotFile.c_str()) != 0) {
         std::remove(temporary.c_str());

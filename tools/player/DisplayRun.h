@@ -6,17 +6,14 @@
 //   --screenshot FILE.png     the last frame as the window shows it
 //   --screenshot-every N DIR  every Nth frame into DIR/frame-NNNNNN.png
 //
-// With a screenshot option the frames run through the engine's director, so
-// the stage's own per-frame update drives the interpreter (frames that are
-// not saved are visited but not painted); without one the plain loop runs.
+// Every frame runs through the engine's director, whose program slot drives
+// the interpreter; frames that are not saved are visited but not painted.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace engine {
-class Scene;
-}
+#include "runtime/HeadlessStage.h"
 
 namespace player {
 
@@ -62,10 +59,8 @@ public:
     bool finish(std::string& error);
 
 private:
-    void showStage();
-
     DisplayOptions m_options;
-    engine::Scene* m_scene = nullptr;  // retained
+    runtime::HeadlessStage m_stage;
 };
 
 }  // namespace player

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -18,6 +19,7 @@
 
 #include "engine/Core.h"
 #include "runtime/Costume.h"
+#include "runtime/HeadlessStage.h"
 #include "runtime/PrintOutput.h"
 #include "runtime/Runtime.h"
 #include "runtime/Serialize.h"
@@ -133,16 +135,6 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     return true;
 }
 
-// One frame as the player's frame loop runs it: the scripts' turns, the
-// engine's updates and timers, the end-of-frame release of objects, then the
-// clock moves on by one frame interval.
-void stepFrame() {
-    Runtime::sharedInstance()->runner();
-    engine::Scheduler::instance().update(engine::Clock::FRAME_INTERVAL);
-    engine::AutoreleasePool::current().clear();
-    engine::Clock::instance().advanceFrame();
-}
-
 }  // namespace
 
 bool loadProjectFolder(const std::string& dir, std::string& error) {
@@ -230,14 +222,17 @@ RunReport runLoadedProject(const RunOptions& options, std::ostream& out) {
     rt->setPlaying(true);
     rt->triggerFlag();
 
+    // Frames run as the player's do, through the director; without a run's
+    // window they are visited but never painted.
+    std::unique_ptr<runtime::HeadlessStage> unpainted;
     int64_t limit = options.untilIdle ? options.maxFrames : options.frames;
     while (report.frames < limit) {
         if (options.untilIdle && !rt->isRunning()) break;
-        DisplayRun* display = DisplayRun::current();
-        if (display && display->drawsFrames()) {
+        if (DisplayRun* display = DisplayRun::current()) {
             if (!display->step(report.frames + 1, report.displayError)) break;
         } else {
-            stepFrame();
+            if (!unpainted) unpainted = std::make_unique<runtime::HeadlessStage>();
+            unpainted->step(false);
         }
         ++report.frames;
     }

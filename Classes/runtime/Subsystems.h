@@ -1,0 +1,21 @@
+#pragma once
+// The start-up of the subsystems that plug into the runtime: their
+// lifecycles, their entries in the frame's phases, their seams. Each install
+// function lives in its subsystem's own files; startSubsystems calls them
+// once, in this order, when the runtime is made.
+
+namespace runtime {
+
+class Runtime;
+
+// The engine's program slot runs the runtime's frame while the runtime's
+// stage is in the running scene (Subsystems.cpp).
+void installProgramSlot(Runtime& runtime);
+// The engine's texture caches go with every reset (Stage.cpp).
+void installStageCaches(Runtime& runtime);
+// The open question is forgotten at a reset and a full stop (AskPrompt.cpp).
+void installAskPrompt(Runtime& runtime);
+
+void startSubsystems(Runtime& runtime);
+
+}  // namespace runtime
