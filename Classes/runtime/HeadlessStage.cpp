@@ -9,12 +9,16 @@ namespace runtime {
 
 namespace {
 
-// A frame that runs nothing but the scene switch and the drawing.
-void pausedFrame() {
+// A frame that runs nothing but the scene switch and the drawing, painted
+// or not.
+void pausedFrame(bool paint) {
     engine::Director& director = engine::Director::instance();
     bool paused = director.isPaused();
+    bool painting = director.isPaintingEnabled();
     director.pause();
+    director.setPaintingEnabled(paint);
     director.drawFrame(0);
+    director.setPaintingEnabled(painting);
     if (!paused) director.resume();
 }
 
@@ -30,8 +34,9 @@ void HeadlessStage::show() {
     if (!running) {
         director.runWithScene(m_scene);
         // A scene starts running at a frame's scene switch: one frame that
-        // runs nothing, so that the next one already drives the stage.
-        pausedFrame();
+        // runs nothing (and paints nothing), so that the next one already
+        // drives the stage.
+        pausedFrame(false);
         running = m_scene;
     }
     Stage::showIn(running);
@@ -50,7 +55,7 @@ void HeadlessStage::step(bool paint) {
 
 void HeadlessStage::redraw() {
     show();
-    pausedFrame();
+    pausedFrame(engine::Director::instance().isPaintingEnabled());
 }
 
 }  // namespace runtime

@@ -27,8 +27,8 @@ public:
     void show();
     // One frame, painted or only visited; the clock moves on after it.
     void step(bool paint);
-    // The frame drawn again without running anything (actions, the
-    // runtime's phases, updates and timers are skipped).
+    // The frame drawn again, painted when painting is on, without running
+    // anything (actions, the runtime's phases, updates and timers are skipped).
     void redraw();
 
     engine::Scene* getScene() const { return m_scene; }
