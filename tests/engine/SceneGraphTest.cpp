@@ -303,6 +303,12 @@ TEST_F(GraphTest, FrameRunsInputActionsUpdatesSwitchDrawInOrder) {
     Director& d = Director::instance();
     d.setInputSink(&seams);
     d.setActionStepper(&seams);
+    for (FramePhase slot : {FramePhase::REPLY, FramePhase::PROGRAM}) {
+        d.setFrameSlot(slot, [&out, &d, slot](float) {
+            EXPECT_EQ(d.getCurrentPhase(), slot);
+            out.push_back(framePhaseName(slot));
+        });
+    }
     OrderScene* first = make<OrderScene>();
     first->out = &out;
     d.runWithScene(first);
@@ -321,8 +327,24 @@ TEST_F(GraphTest, FrameRunsInputActionsUpdatesSwitchDrawInOrder) {
     d.replaceScene(second);
     EXPECT_TRUE(out.empty());  // nothing is delivered before the frame
     host->step();
-    EXPECT_EQ(out, (std::vector<std::string>{"touch1:0@10,20", "back", "text:hi", "return", "main", "actions", "update",
-                                             "switch", "draw"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"touch1:0@10,20", "back", "text:hi", "return", "main", "reply", "actions",
+                                             "program", "update", "switch", "draw"}));
+
+    // Paused: the reply and the drawing go on; actions, the program and the
+    // updates wait.
+    out.clear();
+    d.pause();
+    host->step();
+    d.resume();
+    EXPECT_EQ(out, (std::vector<std::string>{"reply", "draw"}));
+    EXPECT_EQ(d.getCurrentPhase(), FramePhase::RELEASE);
+    EXPECT_FALSE(d.isInFrame());
+
+    // The engine's own phases are no slots.
+    d.setFrameSlot(FramePhase::DRAW, [&out](float) { out.push_back("mine"); });
+    EXPECT_FALSE(d.hasFrameSlot(FramePhase::DRAW));
+    d.setFrameSlot(FramePhase::REPLY, nullptr);
+    d.setFrameSlot(FramePhase::PROGRAM, nullptr);
     Director::instance().reset();  // before the seams go
 }
 
