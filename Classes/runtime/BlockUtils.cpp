@@ -51,12 +51,19 @@ int WaitAndSettleCondition::getState() {
     return 2;
 }
 
+namespace {
+
+// The mark of a started simple wait.
+struct Started : StepData<Started> {};
+
+}  // namespace
+
 BlockValue* simpleBlockWaitUnchecked(Script* script, const StepArgs& args, const std::function<void()>& start,
                                      const std::function<bool()>& isDone) {
     (void)args;
     script->setYield(true);
-    if (!script->getData()) {
-        script->setData(engine::Dictionary::create());
+    if (!script->hasData()) {
+        script->makeData<Started>();
         if (start) start();
     } else if (!isDone || isDone()) {
         return nullptr;
@@ -70,11 +77,11 @@ static BlockValue* waitOnSocket(Script* script, const StepArgs& args, std::size_
                                 const std::function<double(BlockValue*)>& durationMs,
                                 const std::function<void()>& onDone) {
     script->setYield(true);
-    if (!script->getData()) {
+    if (!script->hasData()) {
         BlockValue* value = script->evaluateExpression(args[socket]);
         if (start) start(value);
-        script->setData(WaitCondition::create(durationMs ? durationMs(value) : 0));
-    } else if (static_cast<WaitCondition*>(script->getData())->isSatisfied()) {
+        script->makeData<WaitCondition>(durationMs ? durationMs(value) : 0);
+    } else if (script->dataAs<WaitCondition>()->isSatisfied()) {
         if (onDone) onDone();
         return nullptr;
     }
@@ -96,7 +103,7 @@ BlockValue* blockWait2Unchecked(Script* script, const StepArgs& args, const std:
 
 BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, const std::function<void(int)>& command) {
     script->setYield(true);
-    if (!script->getData()) {
+    if (!script->hasData()) {
         double seconds = script->evaluateExpression(args[0])->getDouble();
         if (!(seconds > 0)) return nullptr;
         int speed = 50;
@@ -105,8 +112,8 @@ BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, co
         }
         speed = std::max(0, std::min(100, speed));
         if (command) command(speed);
-        script->setData(WaitAndSettleCondition::create(seconds, 1000));
-    } else if (static_cast<WaitAndSettleCondition*>(script->getData())->getState() == 3) {
+        script->makeData<WaitAndSettleCondition>(seconds, 1000.0);
+    } else if (script->dataAs<WaitAndSettleCondition>()->getState() == 3) {
         return nullptr;
     }
     script->setSkipArgCompute(true);

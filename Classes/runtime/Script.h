@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Dictionary.h"
+#include "engine/Log.h"
 #include "engine/Ref.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
@@ -48,6 +49,18 @@ private:
     engine::RefPtr<engine::Dictionary> m_args;
     engine::RefPtr<engine::Dictionary> m_scriptVars;
     engine::RefPtr<engine::Ref> m_userData;
+};
+
+// A block's continuation data as a plain struct, made by Script::makeData:
+//
+//     struct Glide : StepData<Glide> { double startTime = 0; ... };
+//     auto* glide = script->dataAs<Glide>();
+//     if (!glide) glide = script->makeData<Glide>();
+template <class T>
+class StepData : public engine::Ref {
+public:
+    static T* create() { return engine::make<T>(); }
+    bool init() { return true; }
 };
 
 // The parts of a reporter call's frame that the next call at the same depth
@@ -109,8 +122,27 @@ public:
     void setSprite(Sprite* sprite);
     Sprite* getHomeSprite() const { return m_homeSprite; }
 
+    // The continuation data of the running block (see StepData): what a
+    // step keeps there between its calls, dropped when the block finishes.
     engine::Ref* getData() const { return m_data; }
     void setData(engine::Ref* data) { m_data = data; }
+    bool hasData() const { return m_data.get() != nullptr; }
+    // The data as the type the block keeps there; none while it keeps none.
+    // The checked build asserts that the data is of that type.
+    template <class T>
+    T* dataAs() const {
+#ifdef QUIBLY_CHECKED
+        ENGINE_ASSERT(!m_data || dynamic_cast<T*>(m_data.get()), "continuation data of another type");
+#endif
+        return static_cast<T*>(m_data.get());
+    }
+    // Makes the block's data, T::create(args...), and answers it.
+    template <class T, class... Args>
+    T* makeData(Args&&... args) {
+        T* data = T::create(std::forward<Args>(args)...);
+        m_data = data;
+        return data;
+    }
     bool isSkipArgCompute() const { return m_skipArgCompute; }
     void setSkipArgCompute(bool b) { m_skipArgCompute = b; }
     bool isYield() const { return m_yield; }

@@ -25,43 +25,20 @@ namespace runtime {
 
 namespace {
 
-// Counters of a running repeat: kept as the script's data between passes.
-class RepeatData : public engine::Ref {
-public:
-    static RepeatData* create(int count) { return engine::make<RepeatData>(count); }
-    bool init(int count) { current = max = count; return true; }
+// The loops' counters, kept as the script's data between passes.
+struct RepeatData : StepData<RepeatData> {
     int current = 0;
     int max = 0;
 };
 
-class ForData : public engine::Ref {
-public:
-    static ForData* create(std::string name, int start, int end, int incr) {
-        return engine::make<ForData>(std::move(name), start, end, incr);
-    }
-    bool init(std::string n, int s, int e, int i) {
-        name = std::move(n);
-        start = s;
-        end = e;
-        incr = i;
-        return true;
-    }
+struct ForData : StepData<ForData> {
     std::string name;
     int start = 0;
     int end = 0;
     int incr = 0;
 };
 
-class ForEachData : public engine::Ref {
-public:
-    static ForEachData* create(BlockValue* values, std::string name) {
-        return engine::make<ForEachData>(values, std::move(name));
-    }
-    bool init(BlockValue* v, std::string n) {
-        values = v;
-        name = std::move(n);
-        return true;
-    }
+struct ForEachData : StepData<ForEachData> {
     engine::RefPtr<BlockValue> values;
     std::size_t index = 0;
     std::string name;
@@ -104,12 +81,12 @@ BlockValue* enterBranch(Script* script, Block* block, Block* body) {
 
 BlockValue* blockControlWait(Script* script, const StepArgs& args) {
     script->setYield(true);
-    if (auto* deadline = static_cast<engine::Double*>(script->getData())) {
+    if (auto* deadline = script->dataAs<engine::Double>()) {
         if (Utils::now() >= deadline->getValue()) return nullptr;
     } else {
         double seconds = script->evaluateExpression(args[0])->getDouble();
         if (seconds <= 0) return nullptr;
-        script->setData(engine::Double::create(Utils::now() + seconds * 1000));
+        script->makeData<engine::Double>(Utils::now() + seconds * 1000);
     }
     script->setSkipArgCompute(true);
     return BlockValue::getTrue();
@@ -137,10 +114,11 @@ BlockValue* blockControlForever(Script* script, const StepArgs&) {
 
 BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
-    auto* counter = static_cast<RepeatData*>(script->getData());
+    auto* counter = script->dataAs<RepeatData>();
     if (!counter) {
-        counter = RepeatData::create(script->evaluateExpression(args[0])->getInteger());
-        script->setData(counter);
+        int count = script->evaluateExpression(args[0])->getInteger();
+        counter = script->makeData<RepeatData>();
+        counter->current = counter->max = count;
     }
     if (counter->current <= 0) {
         self->setAnnotation("");
@@ -196,7 +174,7 @@ BlockValue* blockControlForeverIf(Script* script, const StepArgs& args) {
 
 BlockValue* blockControlFor(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
-    auto* loop = static_cast<ForData*>(script->getData());
+    auto* loop = script->dataAs<ForData>();
     bool first = false;
     if (!loop) {
         std::string name = loopVariableName(script, args[0]);
@@ -208,8 +186,11 @@ BlockValue* blockControlFor(Script* script, const StepArgs& args) {
             script->setYield(true);
             return nullptr;
         }
-        loop = ForData::create(name, from, to, step);
-        script->setData(loop);
+        loop = script->makeData<ForData>();
+        loop->name = std::move(name);
+        loop->start = from;
+        loop->end = to;
+        loop->incr = step;
         first = true;
     }
     engine::Dictionary* vars = scriptVars(script);
@@ -235,12 +216,14 @@ BlockValue* blockControlFor(Script* script, const StepArgs& args) {
 
 BlockValue* blockControlForEach(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
-    auto* loop = static_cast<ForEachData*>(script->getData());
+    auto* loop = script->dataAs<ForEachData>();
     if (!loop) {
         std::string name = loopVariableName(script, args[1]);
         if (name.empty()) return nullptr;
-        loop = ForEachData::create(script->evaluateExpression(args[0]), name);
-        script->setData(loop);
+        BlockValue* values = script->evaluateExpression(args[0]);
+        loop = script->makeData<ForEachData>();
+        loop->values = values;
+        loop->name = name;
         scriptVars(script)->setObject(BlockValue::getNil(), name);
     }
     engine::Array* list = loop->values->getList();
@@ -251,7 +234,7 @@ BlockValue* blockControlForEach(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlRequestBlocking(Script* script, const StepArgs&) {
-    if (script->getData()) {
+    if (script->hasData()) {  // back from the body
         script->setRequestBlocking(false);
         return nullptr;
     }
@@ -386,7 +369,7 @@ BlockValue* blockControlBreak(Script* script, const StepArgs&) {
             break;
         }
         (void)top;
-        if (type == CONTAINER_FUNCTION && script->getData()) script->setData(nullptr);
+        if (type == CONTAINER_FUNCTION && script->hasData()) script->setData(nullptr);
     }
     script->setYield(true);
     return BlockValue::getTrue();
@@ -395,7 +378,7 @@ BlockValue* blockControlBreak(Script* script, const StepArgs&) {
 BlockValue* blockControlContinue(Script* script, const StepArgs&) {
     while (State* top = script->peekState()) {
         if (top->getContainerType() == CONTAINER_LOOP) break;
-        if (script->popState() == CONTAINER_FUNCTION && script->getData()) script->setData(nullptr);
+        if (script->popState() == CONTAINER_FUNCTION && script->hasData()) script->setData(nullptr);
     }
     script->setCurrentBlock(nullptr);
     script->setYield(true);

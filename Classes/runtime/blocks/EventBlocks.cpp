@@ -124,11 +124,11 @@ void broadcastMessage(const std::string& message, bool restartRunning) {
     if (!received) engine::log("no receiver for message: %s", message.c_str());
 }
 
-const std::string& text(engine::Dictionary* data, const char* key) {
-    static const std::string EMPTY;
-    auto* s = data->get<engine::String>(key);
-    return s ? s->getString() : EMPTY;
-}
+// What "send message and wait" waits on.
+struct SentMessage : StepData<SentMessage> {
+    std::string message;
+    std::string target;
+};
 
 }  // namespace
 
@@ -139,12 +139,12 @@ BlockValue* blockControlBroadcast(Script* script, const StepArgs& args) {
 
 BlockValue* blockControlBroadcastWait(Script* script, const StepArgs& args) {
     script->setYield(true);
-    if (auto* message = static_cast<engine::String*>(script->getData())) {
+    if (auto* message = script->dataAs<engine::String>()) {
         if (!receiverRunning(message->getString(), nullptr, script->getSprite())) return nullptr;
     } else {
         std::string name = script->evaluateExpression(args[0])->getStdString();
         broadcastMessage(name, false);
-        script->setData(engine::String::create(name));
+        script->makeData<engine::String>(name);
     }
     script->setSkipArgCompute(true);
     return BlockValue::getTrue();
@@ -160,17 +160,15 @@ BlockValue* blockControlPostMessage(Script* script, const StepArgs& args) {
 
 BlockValue* blockControlPostMessageAndWait(Script* script, const StepArgs& args) {
     script->setYield(true);
-    if (auto* data = static_cast<engine::Dictionary*>(script->getData())) {
-        if (!receiverRunning(text(data, "eventName"), &text(data, "spriteName"), script->getSprite())) return nullptr;
+    if (auto* sent = script->dataAs<SentMessage>()) {
+        if (!receiverRunning(sent->message, &sent->target, script->getSprite())) return nullptr;
     } else {
         std::string message = script->evaluateExpression(args[0])->getStdString();
         std::string target = script->evaluateExpression(args[1])->getStdString();
         std::string value = script->evaluateExpression(args[2])->getStdString();
-        engine::Dictionary* wait = engine::Dictionary::create();
-        wait->setObject(engine::String::create(message), "eventName");
-        wait->setObject(engine::String::create(target), "spriteName");
-        wait->setObject(engine::String::create(value), "msgValue");
-        script->setData(wait);
+        sent = script->makeData<SentMessage>();
+        sent->message = message;
+        sent->target = target;
         postMessage(script, message, target, value);
     }
     script->setSkipArgCompute(true);

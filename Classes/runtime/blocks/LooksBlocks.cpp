@@ -337,7 +337,7 @@ BlockValue* blockLooksSwitchBackground(Script* script, const StepArgs& args) {
 
 BlockValue* blockLooksSwitchBackgroundAndWait(Script* script, const StepArgs& args) {
     script->setYield(true);
-    auto* waitingFor = static_cast<engine::String*>(script->getData());
+    auto* waitingFor = script->dataAs<engine::String>();
     if (!waitingFor) {
         Sprite* background = rt()->getBackground();
         BlockValue* value = script->evaluateExpression(args[0]);
@@ -345,7 +345,7 @@ BlockValue* blockLooksSwitchBackgroundAndWait(Script* script, const StepArgs& ar
         int index = value->getType() != BlockValue::TYPE_STRING ? value->getInteger() - 1
                                                                  : background->getCostumeIdxByName(value->getStdString());
         background->setCostume(index);
-        script->setData(engine::String::create(currentName(background)));
+        script->makeData<engine::String>(currentName(background));
         sceneSwitched(background);
         script->setSkipArgCompute(true);
         return BlockValue::getTrue();
@@ -455,7 +455,7 @@ namespace {
 BlockValue* speakFor(Script* script, const StepArgs& args, bool secondsFirst) {
     script->setYield(true);
     Sprite* actor = script->getSprite();
-    if (auto* end = static_cast<engine::Double*>(script->getData())) {
+    if (auto* end = script->dataAs<engine::Double>()) {
         if (Utils::now() > end->getValue()) {
             _doBlockLooksSay(actor, nullptr);
             return nullptr;
@@ -469,7 +469,7 @@ BlockValue* speakFor(Script* script, const StepArgs& args, bool secondsFirst) {
     if (secondsFirst) seconds = script->evaluateExpression(args[last])->getDouble();
     said = joinTexts(script, args, 0, last);
     if (!secondsFirst) seconds = script->evaluateExpression(args[last])->getDouble();
-    script->setData(engine::Double::create(Utils::now() + seconds * 1000));
+    script->makeData<engine::Double>(Utils::now() + seconds * 1000);
     _doBlockLooksSay(actor, said.c_str());
     script->setSkipArgCompute(true);
     return BlockValue::getTrue();

@@ -235,6 +235,18 @@ BlockValue* blockMotionGoTowards(Script* script, const StepArgs& args) {
     return nullptr;
 }
 
+namespace {
+
+// A glide under way, in stage coordinates and milliseconds.
+struct Glide : StepData<Glide> {
+    double startTime = 0;
+    double timeout = 0;
+    double fromX = 0, fromY = 0;
+    double toX = 0, toY = 0;
+};
+
+}  // namespace
+
 // The path runs from the start to the target over the time given, whatever
 // else moves the actor meanwhile; the arguments are read on the first call.
 BlockValue* blockMotionGlide(Script* script, const StepArgs& args) {
@@ -242,33 +254,31 @@ BlockValue* blockMotionGlide(Script* script, const StepArgs& args) {
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
     script->setYield(true);
-    auto* data = static_cast<engine::Dictionary*>(script->getData());
-    if (!data) {
+    auto* glide = script->dataAs<Glide>();
+    if (!glide) {
         double timeout = script->evaluateExpression(args[0])->getDouble() * 1000;
         if (!(timeout > 0)) return nullptr;
         double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
         double bx = script->evaluateExpression(args[1])->getDouble();
         double by = script->evaluateExpression(args[2])->getDouble();
-        data = engine::Dictionary::create();
-        data->setObject(engine::Double::create(Utils::now()), "startTime");
-        data->setObject(engine::Double::create(timeout), "timeout");
-        data->setObject(engine::Double::create(x), "origPosX");
-        data->setObject(engine::Double::create(y), "origPosY");
-        data->setObject(engine::Double::create(stageWidth() / 2 + bx), "finalPosX");
-        data->setObject(engine::Double::create(stageHeight() / 2 - by), "finalPosY");
-        script->setData(data);
+        glide = script->makeData<Glide>();
+        glide->startTime = Utils::now();
+        glide->timeout = timeout;
+        glide->fromX = x;
+        glide->fromY = y;
+        glide->toX = stageWidth() / 2 + bx;
+        glide->toY = stageHeight() / 2 - by;
         script->setSkipArgCompute(true);
         return BlockValue::getTrue();
     }
-    auto number = [data](const char* key) { return data->get<engine::Double>(key)->getValue(); };
-    double elapsed = Utils::now() - number("startTime");
-    double timeout = number("timeout");
-    double fx = number("finalPosX"), fy = number("finalPosY");
+    double elapsed = Utils::now() - glide->startTime;
+    double timeout = glide->timeout;
+    double fx = glide->toX, fy = glide->toY;
     if (elapsed >= timeout) {
         placeAt(actor, fx, fy);
         return nullptr;
     }
-    double ox = number("origPosX"), oy = number("origPosY");
+    double ox = glide->fromX, oy = glide->fromY;
     double t = elapsed / timeout;
     placeAt(actor, ox + (fx - ox) * t, oy + (fy - oy) * t);
     script->setSkipArgCompute(true);
