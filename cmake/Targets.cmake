@@ -8,9 +8,10 @@ function(quibly_library name dir)
 endfunction()
 
 # quibly_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp under DIR.
+# The ThreadSanitizer build makes only the programs of QUIBLY_TSAN_TESTS.
 function(quibly_test name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT srcs)
+  if(NOT srcs OR (QUIBLY_TSAN AND NOT name IN_LIST QUIBLY_TSAN_TESTS))
     return()
   endif()
   add_executable(${name} ${srcs})
@@ -19,8 +20,14 @@ function(quibly_test name dir)
   target_compile_definitions(${name} PRIVATE
     QUIBLY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUIBLY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(QUIBLY_TSAN)
+    set(environment "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    add_dependencies(tsan_tests ${name})
+  else()
+    set(environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+    PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 include(GoogleTest)

@@ -26,9 +26,11 @@ jint JNICALL captureOutput(FILE*, const char* format, va_list args) {
 JavaVM* startVm() {
     std::string classPath = std::string("-Djava.class.path=") + QUIBLY_JAVA_CLASSES;
     // A small, quick VM: no JIT, one GC thread, no perf files, no signal
-    // handlers of its own beyond what it needs.
+    // handlers of its own beyond what it needs, no attach listener (with -Xrs
+    // it would start one, whose socket's clean-up at exit ThreadSanitizer
+    // reports).
     std::vector<std::string> texts = {classPath, "-Xcheck:jni", "-Xint", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                                      "-Xrs", "-Xmx64m", "-Xshare:auto"};
+                                      "-Xrs", "-XX:+DisableAttachMechanism", "-Xmx64m", "-Xshare:auto"};
     std::vector<JavaVMOption> options(texts.size() + 1);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         options[i].optionString = &texts[i][0];
