@@ -26,20 +26,23 @@ namespace runtime {
 
 class VariableSlotCache {
 public:
-    // Names are short, and compared on every remembered look-up: up to 8
-    // characters as one word, without a library call. A string's storage
-    // always has room for its capacity, so 8 bytes are there to read when the
-    // capacity is 8 or more; the bytes past the name are masked off.
+    // Names are short, and compared on every remembered look-up: without a
+    // library call, by a few loads that stay inside both names (the first
+    // and the last bytes, overlapping when the length is no power of two).
     __attribute__((always_inline)) static bool sameName(const std::string& a, const std::string& b) {
         std::size_t n = a.size();
         if (n != b.size()) return false;
-        constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-        if (!littleEndian || n > 8 || a.capacity() < 8 || b.capacity() < 8) return a.compare(b) == 0;
-        uint64_t x, y;
-        std::memcpy(&x, a.data(), 8);
-        std::memcpy(&y, b.data(), 8);
-        uint64_t mask = n == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * n)) - 1;  // the first n bytes
-        return ((x ^ y) & mask) == 0;
+        const char* p = a.data();
+        const char* q = b.data();
+        if (n >= 8) {
+            if (n > 16) return std::memcmp(p, q, n) == 0;
+            return ((load<uint64_t>(p) ^ load<uint64_t>(q)) | (load<uint64_t>(p + n - 8) ^ load<uint64_t>(q + n - 8))) == 0;
+        }
+        if (n >= 4) {
+            return ((load<uint32_t>(p) ^ load<uint32_t>(q)) | (load<uint32_t>(p + n - 4) ^ load<uint32_t>(q + n - 4))) == 0;
+        }
+        if (n == 0) return true;
+        return ((p[0] ^ q[0]) | (p[n / 2] ^ q[n / 2]) | (p[n - 1] ^ q[n - 1])) == 0;  // 1 to 3 bytes
     }
 
     static constexpr int MAX_TABLES = 8;
@@ -110,6 +113,13 @@ public:
     }
 
 private:
+    template <class Word>
+    __attribute__((always_inline)) static Word load(const char* at) {
+        Word w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+
     // A procedure call has its own script variables and arguments (tables 0
     // and 1 of every order), another pair at each depth of a recursion. A
     // place found after them still answers while the pair in force lacks the

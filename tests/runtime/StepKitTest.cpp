@@ -1,9 +1,11 @@
-// The kit that block rows are written with: typed continuation data.
+// The kit that block rows are written with: typed continuation data, and
+// the name comparison of remembered variable places.
 #include <gtest/gtest.h>
 
 #include "engine/Boxed.h"
 #include "runtime/RuntimeFixture.h"
 #include "runtime/Script.h"
+#include "runtime/VariableSlots.h"
 
 using namespace runtime;
 using namespace quibly_test;
@@ -32,4 +34,28 @@ TEST_F(StepKit, ContinuationDataIsMadeAndReadAsItsType) {
     // A row reading another row's data.
     EXPECT_DEATH(script->dataAs<Counter>(), "continuation data of another type");
 #endif
+}
+
+TEST(VariableSlotNames, CompareAsTextAtEveryLengthAndPlace) {
+    // Every length up to past two words, equal and differing at each place
+    // (first, middle, last byte, and each byte in between).
+    for (std::size_t n = 0; n <= 20; ++n) {
+        std::string a(n, 'x');
+        for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<char>('a' + i);
+        std::string same(a);
+        EXPECT_TRUE(VariableSlotCache::sameName(a, same)) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string other(a);
+            other[i] = '#';
+            EXPECT_FALSE(VariableSlotCache::sameName(a, other)) << n << " at " << i;
+        }
+        EXPECT_FALSE(VariableSlotCache::sameName(a, a + "z")) << n;
+    }
+    // Texts of one length held in storage of different sizes.
+    std::string shortOne("counter");
+    std::string roomy("counter");
+    roomy.reserve(64);
+    EXPECT_TRUE(VariableSlotCache::sameName(shortOne, roomy));
+    roomy[6] = 's';
+    EXPECT_FALSE(VariableSlotCache::sameName(shortOne, roomy));
 }
