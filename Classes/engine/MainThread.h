@@ -3,7 +3,7 @@
 // objects. Reference counts, pools, dictionaries and the scene graph take no
 // locks, so every other thread (the HTTP worker, the seeding thread, host
 // callbacks) hands plain data over through Director::runOnMainThread, whose
-// queue the frame drains.
+// queue the frame's handover phase drains (engine/Frame.h).
 //
 // It is the thread that started the program (the one that ran the engine
 // library's static initialisation). A host whose frames run on another
@@ -40,8 +40,8 @@ private:
 }  // namespace engine
 
 #if defined(QUIBLY_CHECKED) && QUIBLY_CHECKED
-#define ENGINE_ASSERT_MAIN_THREAD()                                                      \
-    do {                                                                                 \
+#define ENGINE_ASSERT_MAIN_THREAD()                                                           \
+    do {                                                                                      \
         if (!::engine::isMainThread()) ::engine::offMainThread(__FILE__, __func__, __LINE__); \
     } while (0)
 #else
