@@ -1,8 +1,6 @@
 #include "designer/PlayerProjectPlayer.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "appui/InfoDialog.h"
@@ -37,15 +35,6 @@ namespace {
 bool fileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The whole file, or empty when it cannot be read.
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -101,13 +90,17 @@ void PlayerProjectPlayer::start(bool autostart) {
     files.addSearchPath(assetsPath());
     Runtime* rt = Runtime::sharedInstance();
     rt->init((m_projectDir + "/").c_str());
+    files.setConfinedFolder(m_projectDir);
 
     files.setPopupNotify(false);
     m_loadError.clear();
     const std::string indexPath = m_projectDir + "/" + INDEX_FILE;
-    std::string text = readWhole(indexPath);
-    if (text.empty()) {
-        m_loadError = (fileExists(indexPath) ? "empty project document: " : "no project document: ") + indexPath;
+    std::string text;
+    std::string why;
+    if (!files.getFileData(indexPath, text, &why)) {
+        m_loadError = why == "missing" ? "no project document: " + indexPath : indexPath + ": " + why;
+    } else if (text.empty()) {
+        m_loadError = "empty project document: " + indexPath;
     } else if (!editor::stage_bridge::readProjectDocument(text, m_loadError)) {
         m_loadError = indexPath + ": " + m_loadError;
     }

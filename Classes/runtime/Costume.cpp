@@ -113,12 +113,14 @@ engine::Texture* Costume::getTexture() const {
     releaseCachedTexturesAtExit();
     std::string bytes;
     std::string path = findAssetPath(m_url, true);
-    if (!m_url.empty() && files.getFileData(path, bytes) && !bytes.empty()) {
+    std::string why;
+    if (!m_url.empty() && files.getFileData(path, bytes, &why) && !bytes.empty()) {
         if (engine::Texture* texture = cache.addImageData(m_url, bytes)) return texture;
     }
     // A costume naming blank.png (the skeleton actors' placeholder) gets the app's own: nothing went wrong.
     if (m_url != FALLBACK_IMAGE) {
-        engine::log("costume picture not readable, showing %s: %s", FALLBACK_IMAGE, path.c_str());
+        const std::string reason = why.empty() || why == "missing" ? std::string() : " (" + why + ")";
+        engine::log("costume picture not readable%s, showing %s: %s", reason.c_str(), FALLBACK_IMAGE, path.c_str());
     }
     if (!files.getFileData(FALLBACK_IMAGE, bytes) || bytes.empty()) return nullptr;
     // Cached under the costume's url, so the next look-up is quiet.
@@ -142,7 +144,9 @@ bool Costume::getImageSize(int& width, int& height) const {
 
 bool Costume::readImageSize(const std::string& path, int& width, int& height) {
     QuietFileLookup quiet;
-    std::string full = engine::FileUtils::instance().fullPathForFilename(path);
+    auto& files = engine::FileUtils::instance();
+    if (!files.isReadableFile(path)) return false;
+    std::string full = files.fullPathForFilename(path);
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;
     // Enough for a PNG header and the segments a JPEG usually has before its frame.

@@ -961,8 +961,13 @@ Sprite* Serialize::deserializeLibraryFromFile(const std::string& name) {
     }
     std::string path = Runtime::sharedInstance()->getProjectPath() + "/lib/" + name + ".json";
     std::string text;
-    if (!engine::FileUtils::instance().getFileData(path, text) || text.empty()) {
-        engine::log("library not found: %s", path.c_str());
+    std::string why;
+    if (!engine::FileUtils::instance().getFileData(path, text, &why) || text.empty()) {
+        if (why.empty() || why == "missing") {
+            engine::log("library not found: %s", path.c_str());
+        } else {
+            engine::log("library not loaded, %s: %s", why.c_str(), path.c_str());
+        }
         return nullptr;
     }
     Utils::decryptJson(text);

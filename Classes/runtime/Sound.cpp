@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "runtime/Costume.h"
 #include "runtime/Runtime.h"
 
@@ -16,8 +17,15 @@ bool Sound::init(const std::string& name, const std::string& url) {
     if (found.empty()) {
         m_path.clear();  // a refused name plays nothing
     } else {
-        m_path = engine::FileUtils::instance().isFileExist(found) ? found
-                                                                  : Runtime::sharedInstance()->getProjectPath() + "commit/" + url;
+        auto& files = engine::FileUtils::instance();
+        m_path = files.isFileExist(found) ? found : Runtime::sharedInstance()->getProjectPath() + "commit/" + url;
+        // The players open what they are given: a FIFO would hold them, a
+        // device or a huge file fill the memory, a link read outside the project.
+        std::string why;
+        if (!files.isReadableFile(m_path, &why) && why != "missing") {
+            engine::log("sound file not played, %s: %s", why.c_str(), m_path.c_str());
+            m_path.clear();
+        }
     }
     return true;
 }

@@ -318,7 +318,8 @@ void SpriteObj::loadSkeleton(const std::string& type, engine::Dictionary* subPar
         m_skeletonNode = nullptr;
     }
     engine::SkeletonNode* node = nullptr;
-    {
+    // The type comes from the project: a rig's name, never a path out of the rigs' folder.
+    if (type.find('/') == std::string::npos) {
         QuietFileLookup quiet;
         node = engine::SkeletonNode::createWithFile("skel/rigs/" + type + ".json");
     }

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 using namespace quibly_test;
@@ -60,6 +61,81 @@ TEST_F(FileUtilsTest, LookUpRules) {
     std::string writable = files.getWritablePath();
     EXPECT_EQ(writable.back(), '/');
     EXPECT_TRUE(files.isDirectoryExist(writable));
+}
+
+TEST_F(FileUtilsTest, OnlyRegularFilesWithinTheCapAreRead) {
+    mkfifo((root + "/fifo").c_str(), 0644);
+    ASSERT_EQ(truncate((root + "/common/only.txt").c_str(), 0), 0);
+    writeFile(root + "/huge", "");
+    ASSERT_EQ(truncate((root + "/huge").c_str(), static_cast<off_t>(FileUtils::MAX_FILE_BYTES) + 1), 0);
+    symlink("/dev/zero", (root + "/zero").c_str());
+    struct Case {
+        std::string name;
+        const char* why;  // empty: read
+    } cases[] = {
+        {root + "/hd/pic.png", ""},
+        {"only.txt", ""},  // found through the search paths; empty
+        {root + "/fifo", "not a regular file"},  // refused, not waited on
+        {root + "/zero", "not a regular file"},
+        {root + "/common", "not a regular file"},
+        {root + "/huge", "larger than 64 MB"},
+        {root + "/none", "missing"},
+    };
+    for (const Case& c : cases) {
+        std::string data = "old", why;
+        EXPECT_EQ(files.getFileData(c.name, data, &why), *c.why == 0) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+        EXPECT_EQ(files.isReadableFile(c.name), *c.why == 0) << c.name;
+        if (*c.why) EXPECT_EQ(data, "old") << "left as it was: " << c.name;
+    }
+    // Without a place for the reason, a refusal is logged (a missing file is not).
+    ScopedLogCapture capture;
+    std::string data;
+    EXPECT_FALSE(files.getFileData(root + "/fifo", data));
+    EXPECT_FALSE(files.getFileData(root + "/none", data));
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"file not read, not a regular file: " + root + "/fifo"});
+}
+
+TEST_F(FileUtilsTest, LinksInTheConfinedFolderStayInItOrInTheAppsFiles) {
+    const std::string project = root + "/project", outside = makeTempDir();
+    mkdir(project.c_str(), 0755);
+    mkdir((project + "/assets").c_str(), 0755);
+    writeFile(project + "/real.png", "inside");
+    writeFile(outside + "/secret", "secret");
+    mkdir((outside + "/lib").c_str(), 0755);
+    writeFile(outside + "/lib/evil.json", "{}");
+    symlink((project + "/real.png").c_str(), (project + "/assets/inside.png").c_str());
+    symlink("../real.png", (project + "/assets/relative.png").c_str());
+    symlink((root + "/hd/pic.png").c_str(), (project + "/assets/resource.png").c_str());
+    symlink((outside + "/secret").c_str(), (project + "/assets/secret.png").c_str());
+    symlink((outside + "/lib").c_str(), (project + "/lib").c_str());
+    // The project's own media folder among the search paths vouches for nothing.
+    symlink(outside.c_str(), (project + "/media").c_str());
+    files.addSearchPath(project + "/media");
+    files.setConfinedFolder(project);
+    struct Case {
+        std::string name;
+        bool read;
+    } cases[] = {
+        {project + "/real.png", true},
+        {project + "/assets/inside.png", true},
+        {project + "/assets/relative.png", true},
+        {project + "/assets/resource.png", true},  // the app's own files
+        {project + "/assets/secret.png", false},
+        {project + "//lib/evil.json", false},  // through a linked folder
+        {"secret", false},                      // found through the linked search path
+        {project + "/assets/../assets/secret.png", false},
+        {outside + "/secret", true},  // not named inside the project: not its business
+    };
+    for (const Case& c : cases) {
+        std::string data, why;
+        EXPECT_EQ(files.getFileData(c.name, data, &why), c.read) << c.name << ": " << why;
+        if (!c.read) EXPECT_EQ(why, "a link out of its folder") << c.name;
+    }
+    files.setConfinedFolder("");
+    std::string data;
+    EXPECT_TRUE(files.getFileData(project + "/assets/secret.png", data));
+    removeTree(outside);
 }
 
 namespace {

@@ -165,31 +165,19 @@ bool loadProjectFolder(const std::string& dir, std::string& error) {
         std::free(real);
     }
     rt->init(joinPath(folder, "").c_str());
+    files.setConfinedFolder(folder);
     assetsSearchPath() = joinPath(folder, "assets");
     files.addSearchPath(assetsSearchPath());
 
+    // Named as given, read by the absolute path (a relative one would be
+    // looked up in the search paths).
     std::string indexPath = joinPath(dir, runtime::Serialize::INDEX_FILE);
-    std::ifstream in(indexPath, std::ios::binary);
-    if (!in) {
-        error = indexPath + (stat(indexPath.c_str(), &info) == 0 ? ": cannot be read" : ": missing");
+    std::string text;
+    std::string why;
+    if (!files.getFileData(joinPath(folder, runtime::Serialize::INDEX_FILE), text, &why)) {
+        error = indexPath + ": " + why;
         rt->reset();
         return false;
-    }
-    // Read straight into the text: a stream buffer and its copy would hold
-    // the document twice while it is read.
-    std::string text;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.read(&text[0], size);
-        text.resize(static_cast<size_t>(in.gcount()));
-    } else if (size < 0) {  // not seekable: read it as a stream
-        in.clear();
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         error = indexPath + ": empty";
@@ -197,7 +185,6 @@ bool loadProjectFolder(const std::string& dir, std::string& error) {
         return false;
     }
     runtime::Utils::decryptJson(text);
-    std::string why;
     if (!runtime::Serialize::deserialize(std::move(text), &why)) {
         error = indexPath + ": " + why;
         rt->reset();
