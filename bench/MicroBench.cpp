@@ -1,6 +1,7 @@
 // The small pieces every step is made of: value conversions and text forms,
-// literal normalisation, one step dispatch, variable set and read, list item
-// and add. Each benchmark runs one operation per iteration.
+// literal normalisation, one step dispatch, variable set and read, a command
+// reading a variable, list item and add. Each benchmark runs one operation
+// per iteration.
 #include <benchmark/benchmark.h>
 
 #include "engine/Core.h"
@@ -148,6 +149,14 @@ void BM_VariableRead(benchmark::State& state) {
     f.evaluate(state, reporter("valueVar", {}, "counter"));
 }
 BENCHMARK(BM_VariableRead);
+
+// A command whose number socket is a variable (SocketReader reads it where
+// it is held).
+void BM_CommandReadsVariable(benchmark::State& state) {
+    Fixture f;
+    f.runBlock(state, command("blockLooksSetBubbleWidth", {reporter("valueVar", {}, "counter")}));
+}
+BENCHMARK(BM_CommandReadsVariable);
 
 void BM_ListItem(benchmark::State& state) {
     Fixture f;

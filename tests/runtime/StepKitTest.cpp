@@ -1,11 +1,16 @@
-// The kit that block rows are written with: typed continuation data, and
-// the name comparison of remembered variable places.
+// The kit that block rows are written with: typed continuation data, the
+// socket reader, and the name comparison of remembered variable places.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/Boxed.h"
 #include "runtime/RuntimeFixture.h"
 #include "runtime/Script.h"
 #include "runtime/VariableSlots.h"
+#include "runtime/blocks/SocketReader.h"
 
 using namespace runtime;
 using namespace quibly_test;
@@ -58,4 +63,48 @@ TEST(VariableSlotNames, CompareAsTextAtEveryLengthAndPlace) {
     EXPECT_TRUE(VariableSlotCache::sameName(shortOne, roomy));
     roomy[6] = 's';
     EXPECT_FALSE(VariableSlotCache::sameName(shortOne, roomy));
+}
+
+TEST_F(StepKit, SocketReaderGivesWhatEvaluatingGives) {
+    Sprite* cat = actor("Cat", {});
+    cat->getVariables()->setObject(BlockValue::createString("3.5"), "text");
+    cat->getVariables()->setObject(BlockValue::createInteger(7), "seven");
+    cat->getVariables()->setObject(BlockValue::getTrue(), "yes");
+    Script* script = Script::create(cat, nullptr);
+    std::vector<Label*> sockets = {
+        lit("12"), lit("abc"), lit("true"), lit(""), rep("valueVar", {}, "text"), rep("valueVar", {}, "seven"),
+        rep("valueVar", {}, "yes"), rep("valueVar", {}, "missing"), rep("valueOpAdd", {lit("2"), lit("0.5")}),
+        rep("valueOpJoin", {lit("4"), lit("2")}),
+    };
+    Label* label = rep("valueOpJoin", sockets);
+    StepArgs args = label->socketArgs();
+    // One more than there are sockets: a missing socket reads as nil.
+    for (std::size_t i = 0; i <= sockets.size(); ++i) {
+        SocketReader read(script, args);
+        auto evaluated = [&] { return script->evaluateExpression(args[i]); };
+        double expected = evaluated()->getDouble();
+        double number = read.number(i);
+        EXPECT_TRUE(number == expected || (std::isnan(number) && std::isnan(expected))) << i;
+        EXPECT_EQ(read.integer(i), evaluated()->getInteger()) << i;
+        EXPECT_EQ(read.boolean(i), evaluated()->getBoolean()) << i;
+        EXPECT_EQ(read.text(i), evaluated()->getStdString()) << i;
+        EXPECT_EQ(read.value(i)->getStdString(), evaluated()->getStdString()) << i;
+    }
+}
+
+TEST_F(StepKit, SocketReaderNamesVariablesAndNeverWritesIntoAVariablesValue) {
+    Sprite* cat = actor("Cat", {});
+    cat->getVariables()->setObject(BlockValue::createDouble(4), "n");
+    engine::AutoreleasePool::current().clear();  // only the table holds n's value now
+    BlockValue* held = cat->getVariables()->get<BlockValue>("n");
+    Script* script = Script::create(cat, nullptr);
+    Label* label = rep("valueOpAdd", {rep("valueVar", {}, "n"), lit("score")});
+    StepArgs args = label->socketArgs();
+    SocketReader read(script, args);
+    EXPECT_EQ(read.variableName(0), "n");
+    EXPECT_EQ(read.variableName(1), "score");
+    EXPECT_EQ(read.number(0), 4);
+    BlockValue* result = read.numberResult(1.5);  // the variable's value is never written into
+    EXPECT_NE(result, held);
+    EXPECT_EQ(held->getDouble(), 4);
 }

@@ -20,6 +20,7 @@
 #include "runtime/blocks/EventBlocks.h"
 #include "runtime/blocks/FunctionBlocks.h"
 #include "runtime/blocks/VarBlocks.h"
+#include "runtime/blocks/SocketReader.h"
 
 namespace runtime {
 
@@ -80,11 +81,12 @@ BlockValue* enterBranch(Script* script, Block* block, Block* body) {
 // ---------------------------------------------------------------- waits
 
 BlockValue* blockControlWait(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     script->setYield(true);
     if (auto* deadline = script->dataAs<engine::Double>()) {
         if (Utils::now() >= deadline->getValue()) return nullptr;
     } else {
-        double seconds = script->evaluateExpression(args[0])->getDouble();
+        double seconds = read.number(0);
         if (seconds <= 0) return nullptr;
         script->makeData<engine::Double>(Utils::now() + seconds * 1000);
     }
@@ -93,8 +95,9 @@ BlockValue* blockControlWait(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlWaitUntil(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     script->setYield(true);
-    if (script->evaluateExpression(args[0])->getBoolean()) return nullptr;
+    if (read.boolean(0)) return nullptr;
     script->setSkipArgCompute(false);
     return BlockValue::getTrue();
 }
@@ -116,7 +119,7 @@ BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
     Block* self = script->getCurrentBlock();
     auto* counter = script->dataAs<RepeatData>();
     if (!counter) {
-        int count = script->evaluateExpression(args[0])->getInteger();
+        int count = SocketReader(script, args).integer(0);
         counter = script->makeData<RepeatData>();
         counter->current = counter->max = count;
     }
@@ -131,8 +134,9 @@ BlockValue* blockControlRepeat(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlWhile(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
-    if (!script->evaluateExpression(args[0])->getBoolean()) {
+    if (!read.boolean(0)) {
         self->setAnnotationTruth(false);
         script->setYield(true);
         return nullptr;
@@ -148,9 +152,10 @@ BlockValue* blockControlWhile(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlRepeatUntil(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
     Block* body = self->getContainerAt(0);
-    if (!script->evaluateExpression(args[0])->getBoolean() && body) {
+    if (!read.boolean(0) && body) {
         self->setAnnotationTruth(false);
         script->pushState(self, nullptr, CONTAINER_LOOP, false);
         script->setCurrentBlock(body);
@@ -162,9 +167,10 @@ BlockValue* blockControlRepeatUntil(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlForeverIf(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
     Block* body = self->getContainerAt(0);
-    if (script->evaluateExpression(args[0])->getBoolean() && body) {
+    if (read.boolean(0) && body) {
         script->pushState(self, nullptr, CONTAINER_NONE, false);
         script->setCurrentBlock(body);
     }
@@ -173,15 +179,16 @@ BlockValue* blockControlForeverIf(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlFor(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
     auto* loop = script->dataAs<ForData>();
     bool first = false;
     if (!loop) {
         std::string name = loopVariableName(script, args[0]);
         if (name.empty()) return nullptr;
-        int from = script->evaluateExpression(args[1])->getInteger();
-        int to = script->evaluateExpression(args[2])->getInteger();
-        int step = script->evaluateExpression(args[3])->getInteger();
+        int from = read.integer(1);
+        int to = read.integer(2);
+        int step = read.integer(3);
         if ((step > 0 && to < from) || (step < 0 && from < to) || step == 0) {
             script->setYield(true);
             return nullptr;
@@ -252,9 +259,10 @@ BlockValue* blockControlRequestBlocking(Script* script, const StepArgs&) {
 // ---------------------------------------------------------------- branches
 
 BlockValue* blockControlIf(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
     Block* body = self->getContainerAt(0);
-    if (script->evaluateExpression(args[0])->getBoolean() && body) {
+    if (read.boolean(0) && body) {
         self->setAnnotationTruth(true);
         return enterBranch(script, self, body);
     }
@@ -263,10 +271,11 @@ BlockValue* blockControlIf(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlIfElse(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Block* self = script->getCurrentBlock();
     int containers = self->getNumContainers();
     int chosen = -1;
-    if (script->evaluateExpression(args[0])->getBoolean()) {
+    if (read.boolean(0)) {
         chosen = 0;
     } else {
         for (int i = 1; i <= containers - 2 && chosen < 0; ++i) {
@@ -289,8 +298,9 @@ BlockValue* blockControlIfElse(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueControlIfElse(Script* script, const StepArgs& args) {
-    bool condition = script->evaluateExpression(args[0])->getBoolean();
-    return script->evaluateExpression(args[condition ? 1 : 2]);
+    SocketReader read(script, args);
+    bool condition = read.boolean(0);
+    return read.value(condition ? 1 : 2);
 }
 
 // ---------------------------------------------------------------- stops and jumps
@@ -339,7 +349,8 @@ BlockValue* blockControlStopAll(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockControlStop(Script* script, const StepArgs& args) {
-    std::string option = script->evaluateExpression(args[0])->getStdString();
+    SocketReader read(script, args);
+    std::string option = read.text(0);
     if (option == "all") {
         Runtime::sharedInstance()->stopScripts(nullptr, nullptr);
         return nullptr;
@@ -401,8 +412,9 @@ int liveClones(Runtime* runtime) {
 }  // namespace
 
 BlockValue* blockControlCloneActor(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Runtime* runtime = Runtime::sharedInstance();
-    std::string target = script->evaluateExpression(args[0])->getStdString();
+    std::string target = read.text(0);
     Sprite* source = nullptr;
     if (target == "self") {
         if (script->getSprite() != runtime->getBackground()) source = script->getSprite();
@@ -459,7 +471,8 @@ BlockValue* valueControlLastClonedActor(Script* script, const StepArgs&) {
 }
 
 BlockValue* valueControlCloneName(Script* script, const StepArgs& args) {
-    std::string name = script->evaluateExpression(args[0])->getStdString();
+    SocketReader read(script, args);
+    std::string name = read.text(0);
     Sprite* actor = Runtime::sharedInstance()->getSpriteByName(name.c_str());
     if (!actor) return BlockValue::createString("");
     return BlockValue::createString(actor->isInstantiated() ? actor->getInstantiatedFrom() : actor->getLabel());
@@ -468,18 +481,20 @@ BlockValue* valueControlCloneName(Script* script, const StepArgs& args) {
 // ---------------------------------------------------------------- utility
 
 BlockValue* blockControlPrint(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) line += script->evaluateExpression(args[i])->getStdString();
+    for (std::size_t i = 0; i < args.size(); ++i) line += read.text(i);
     printLine(line);
     return nullptr;
 }
 
 BlockValue* valueControlLanguageWithDefault(Script* script, const StepArgs& args) {
-    script->evaluateExpression(args[0]);  // the text identifier does not change the result
-    std::string result = script->evaluateExpression(args[1])->getStdString();
+    SocketReader read(script, args);
+    read.value(0);  // the text identifier does not change the result
+    std::string result = read.text(1);
     for (std::size_t i = 2; i < args.size(); ++i) {
         std::string marker = "{" + std::to_string(i - 1) + "}";
-        std::string value = script->evaluateExpression(args[i])->getStdString();
+        std::string value = read.text(i);
         for (std::size_t at = result.find(marker); at != std::string::npos; at = result.find(marker, at + value.size())) {
             result.replace(at, marker.size(), value);
         }

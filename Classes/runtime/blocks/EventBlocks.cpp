@@ -10,6 +10,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
+#include "runtime/blocks/SocketReader.h"
 
 namespace runtime {
 
@@ -133,16 +134,18 @@ struct SentMessage : StepData<SentMessage> {
 }  // namespace
 
 BlockValue* blockControlBroadcast(Script* script, const StepArgs& args) {
-    broadcastMessage(script->evaluateExpression(args[0])->getStdString(), true);
+    SocketReader read(script, args);
+    broadcastMessage(read.text(0), true);
     return nullptr;
 }
 
 BlockValue* blockControlBroadcastWait(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     script->setYield(true);
     if (auto* message = script->dataAs<engine::String>()) {
         if (!receiverRunning(message->getString(), nullptr, script->getSprite())) return nullptr;
     } else {
-        std::string name = script->evaluateExpression(args[0])->getStdString();
+        std::string name = read.text(0);
         broadcastMessage(name, false);
         script->makeData<engine::String>(name);
     }
@@ -151,21 +154,23 @@ BlockValue* blockControlBroadcastWait(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockControlPostMessage(Script* script, const StepArgs& args) {
-    std::string message = script->evaluateExpression(args[0])->getStdString();
-    std::string target = script->evaluateExpression(args[1])->getStdString();
-    std::string value = script->evaluateExpression(args[2])->getStdString();
+    SocketReader read(script, args);
+    std::string message = read.text(0);
+    std::string target = read.text(1);
+    std::string value = read.text(2);
     postMessage(script, message, target, value);
     return nullptr;
 }
 
 BlockValue* blockControlPostMessageAndWait(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     script->setYield(true);
     if (auto* sent = script->dataAs<SentMessage>()) {
         if (!receiverRunning(sent->message, &sent->target, script->getSprite())) return nullptr;
     } else {
-        std::string message = script->evaluateExpression(args[0])->getStdString();
-        std::string target = script->evaluateExpression(args[1])->getStdString();
-        std::string value = script->evaluateExpression(args[2])->getStdString();
+        std::string message = read.text(0);
+        std::string target = read.text(1);
+        std::string value = read.text(2);
         sent = script->makeData<SentMessage>();
         sent->message = message;
         sent->target = target;

@@ -30,6 +30,7 @@
 #include "runtime/Utils.h"
 #include "runtime/blocks/AnimationBlocks.h"
 #include "runtime/blocks/EventBlocks.h"
+#include "runtime/blocks/SocketReader.h"
 
 namespace runtime {
 
@@ -180,8 +181,9 @@ TileLayer* tileLayer() {
 // The cell under a block point; the map's scroll is not counted.
 void cellAt(Script* script, const StepArgs& args, TileLayer* tiles, int& col, int& row) {
     Stage* stage = rt()->getStage();
-    int x = script->evaluateExpression(args[0])->getInteger();
-    int y = script->evaluateExpression(args[1])->getInteger();
+    SocketReader read(script, args);
+    int x = read.integer(0);
+    int y = read.integer(1);
     double size = tiles->getTileSize();
     col = static_cast<int>(std::floor((x + stage->getWidth() / 2) / size));
     row = static_cast<int>(std::floor((stage->getHeight() / 2 - y) / size));
@@ -291,10 +293,11 @@ BlockValue* blockLooksFirstCostumeInGroup(Script* script, const StepArgs& args) 
 }
 
 BlockValue* blockLooksNextCostumeInGroup(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     std::string prefix;
     Sprite* actor = groupSwitcher(script, args, prefix);
     if (!actor || actor->getNumCostumes() == 0) return nullptr;
-    int count = args.size() > 1 ? script->evaluateExpression(args[1])->getInteger() : 1;
+    int count = args.size() > 1 ? read.integer(1) : 1;
     actor->nextCostumeInGroup(prefix, count);
     return nullptr;
 }
@@ -443,7 +446,8 @@ BlockValue* blockLooksSetBubbleDock(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockLooksSetBubbleWidth(Script* script, const StepArgs& args) {
-    int width = script->evaluateExpression(args[0])->getInteger();
+    SocketReader read(script, args);
+    int width = read.integer(0);
     if (Sprite* actor = script->getSprite()) actor->getBubble().widthPercent = std::min(std::max(width, 0), 100);
     return nullptr;
 }
@@ -463,12 +467,13 @@ BlockValue* speakFor(Script* script, const StepArgs& args, bool secondsFirst) {
         script->setSkipArgCompute(true);
         return BlockValue::getTrue();
     }
+    SocketReader read(script, args);
     std::size_t last = args.empty() ? 0 : args.size() - 1;
     double seconds = 0;
     std::string said;
-    if (secondsFirst) seconds = script->evaluateExpression(args[last])->getDouble();
+    if (secondsFirst) seconds = read.number(last);
     said = joinTexts(script, args, 0, last);
-    if (!secondsFirst) seconds = script->evaluateExpression(args[last])->getDouble();
+    if (!secondsFirst) seconds = read.number(last);
     script->makeData<engine::Double>(Utils::now() + seconds * 1000);
     _doBlockLooksSay(actor, said.c_str());
     script->setSkipArgCompute(true);
@@ -491,9 +496,10 @@ BlockValue* blockLooksThink(Script* script, const StepArgs& args) { return speak
 // ------------------------------------------------------------ effects and size
 
 BlockValue* blockLooksChangeEffect(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     Sprite* actor = script->getSprite();
     std::string name = text(script, args[0]);
-    int delta = script->evaluateExpression(args[1])->getInteger();
+    int delta = read.integer(1);
     if (!actor) return nullptr;
     if (engine::Dictionary* record = actor->getFilter(name)) {
         auto* value = dynamic_cast<engine::Integer*>(record->objectForKey("value"));
@@ -505,8 +511,9 @@ BlockValue* blockLooksChangeEffect(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockLooksSetEffect(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     std::string name = text(script, args[0]);
-    int value = script->evaluateExpression(args[1])->getInteger();
+    int value = read.integer(1);
     _blockLooksSetEffect(script->getSprite(), name.c_str(), value);
     return nullptr;
 }
@@ -517,16 +524,18 @@ BlockValue* blockLooksClearEffects(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockLooksChangeSizeBy(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    double d = script->evaluateExpression(args[0])->getDouble();
+    double d = read.number(0);
     _doBlockLooksSetSize(script->getSprite(), obj->getScale() * 100 + d);
     return nullptr;
 }
 
 BlockValue* blockLooksSetSize(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     if (!displayOf(script)) return nullptr;
-    _doBlockLooksSetSize(script->getSprite(), script->evaluateExpression(args[0])->getDouble());
+    _doBlockLooksSetSize(script->getSprite(), read.number(0));
     return nullptr;
 }
 
@@ -554,9 +563,10 @@ BlockValue* valueLooksIsHidden(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockLooksLayer(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    obj->spriteSetZIndex(script->evaluateExpression(args[0])->getInteger());
+    obj->spriteSetZIndex(read.integer(0));
     return nullptr;
 }
 
@@ -576,16 +586,18 @@ BlockValue* blockLooksGoBack(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockLooksMoveBack(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    obj->spriteMoveBack(script->evaluateExpression(args[0])->getInteger());
+    obj->spriteMoveBack(read.integer(0));
     return nullptr;
 }
 
 BlockValue* blockLooksMoveFront(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    obj->spriteMoveFront(script->evaluateExpression(args[0])->getInteger());
+    obj->spriteMoveFront(read.integer(0));
     return nullptr;
 }
 
@@ -661,10 +673,11 @@ BlockValue* valueLooksNumLevels(Script*, const StepArgs&) {
 }
 
 BlockValue* valueLooksGetTileAt(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     TileLayer* tiles = tileLayer();
     if (!tiles) return BlockValue::getFalse();
-    int col = script->evaluateExpression(args[0])->getInteger();
-    int row = script->evaluateExpression(args[1])->getInteger();
+    int col = read.integer(0);
+    int row = read.integer(1);
     return BlockValue::createString(tiles->getTile(col, row));
 }
 
@@ -677,10 +690,11 @@ BlockValue* valueLooksGetTileAtPoint(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockLooksSetTileAt(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     TileLayer* tiles = tileLayer();
     if (!tiles) return nullptr;
-    int col = script->evaluateExpression(args[0])->getInteger();
-    int row = script->evaluateExpression(args[1])->getInteger();
+    int col = read.integer(0);
+    int row = read.integer(1);
     tiles->placeTile(col, row, text(script, args[2]));
     return nullptr;
 }

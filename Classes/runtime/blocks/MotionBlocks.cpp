@@ -16,6 +16,7 @@
 #include "runtime/SpriteObj.h"
 #include "runtime/Stage.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/SocketReader.h"
 
 namespace runtime {
 
@@ -145,12 +146,13 @@ void _doBlockMotionPointDirection(Sprite* actor, double direction) {
 // ---------------------------------------------------------------- moving
 
 BlockValue* blockMotionMove(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
     double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
     double r = obj->spriteGetRotation();
-    double steps = script->evaluateExpression(args[0])->getDouble();
+    double steps = read.number(0);
     // y grows downwards on the stage, so rotation 90 moves down the screen.
     double dx = steps * std::cos(r * PI / 180), dy = steps * std::sin(r * PI / 180);
     obj->spriteMove(dx, dy);
@@ -161,39 +163,44 @@ BlockValue* blockMotionMove(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockMotionTurnCW(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    obj->spriteRotate(script->evaluateExpression(args[0])->getDouble());
+    obj->spriteRotate(read.number(0));
     Runtime::sharedInstance()->updateAllWatchers();
     return nullptr;
 }
 
 BlockValue* blockMotionTurnCCW(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    obj->spriteRotate(-script->evaluateExpression(args[0])->getDouble());
+    obj->spriteRotate(-read.number(0));
     refreshDirection(script->getSprite());
     return nullptr;
 }
 
 BlockValue* blockMotionPointDirection(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     if (!displayOf(script)) return nullptr;
-    _doBlockMotionPointDirection(script->getSprite(), script->evaluateExpression(args[0])->getDouble());
+    _doBlockMotionPointDirection(script->getSprite(), read.number(0));
     return nullptr;
 }
 
 BlockValue* blockMotionPointAngle(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     if (!displayOf(script)) return nullptr;
-    double angle = script->evaluateExpression(args[0])->getDouble();
+    double angle = read.number(0);
     _doBlockMotionPointDirection(script->getSprite(), (360 - angle) + 90);
     return nullptr;
 }
 
 BlockValue* blockMotionPointTowards(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
-    std::string where = script->evaluateExpression(args[0])->getStdString();
+    std::string where = read.text(0);
     double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
     double W = stageWidth(), H = stageHeight();
     // The edges turn by the node's position (y up for the top and bottom).
@@ -217,18 +224,20 @@ BlockValue* blockMotionPointTowards(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockMotionGoTo(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    double bx = script->evaluateExpression(args[0])->getDouble();
-    double by = script->evaluateExpression(args[1])->getDouble();
+    double bx = read.number(0);
+    double by = read.number(1);
     placeAt(script->getSprite(), stageWidth() / 2 + bx, stageHeight() / 2 - by);
     return nullptr;
 }
 
 BlockValue* blockMotionGoTowards(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    std::string where = script->evaluateExpression(args[0])->getStdString();
+    std::string where = read.text(0);
     double tx, ty;
     targetPoint(obj, where, tx, ty);  // an unknown actor leaves the position
     placeAt(script->getSprite(), tx, ty);
@@ -250,17 +259,18 @@ struct Glide : StepData<Glide> {
 // The path runs from the start to the target over the time given, whatever
 // else moves the actor meanwhile; the arguments are read on the first call.
 BlockValue* blockMotionGlide(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
     script->setYield(true);
     auto* glide = script->dataAs<Glide>();
     if (!glide) {
-        double timeout = script->evaluateExpression(args[0])->getDouble() * 1000;
+        double timeout = read.number(0) * 1000;
         if (!(timeout > 0)) return nullptr;
         double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
-        double bx = script->evaluateExpression(args[1])->getDouble();
-        double by = script->evaluateExpression(args[2])->getDouble();
+        double bx = read.number(1);
+        double by = read.number(2);
         glide = script->makeData<Glide>();
         glide->startTime = Utils::now();
         glide->timeout = timeout;
@@ -286,10 +296,11 @@ BlockValue* blockMotionGlide(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockMotionChangeXBy(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
-    double d = script->evaluateExpression(args[0])->getDouble();
+    double d = read.number(0);
     double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
     obj->spriteMove(d, 0);
     refreshX(actor);
@@ -298,16 +309,18 @@ BlockValue* blockMotionChangeXBy(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockMotionSetX(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     if (!displayOf(script)) return nullptr;
-    _doBlockMotionSetX(script->getSprite(), script->evaluateExpression(args[0])->getDouble());
+    _doBlockMotionSetX(script->getSprite(), read.number(0));
     return nullptr;
 }
 
 BlockValue* blockMotionChangeYBy(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
     Sprite* actor = script->getSprite();
-    double d = script->evaluateExpression(args[0])->getDouble();
+    double d = read.number(0);
     double x = obj->spriteGetPositionX(), y = obj->spriteGetPositionY();
     obj->spriteMove(0, -d);
     refreshY(actor);
@@ -316,8 +329,9 @@ BlockValue* blockMotionChangeYBy(Script* script, const StepArgs& args) {
 }
 
 BlockValue* blockMotionSetY(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     if (!displayOf(script)) return nullptr;
-    _doBlockMotionSetY(script->getSprite(), script->evaluateExpression(args[0])->getDouble());
+    _doBlockMotionSetY(script->getSprite(), read.number(0));
     return nullptr;
 }
 
@@ -366,9 +380,10 @@ BlockValue* blockMotionBounceOnEdge(Script* script, const StepArgs&) {
 }
 
 BlockValue* blockMotionRotationStyle(Script* script, const StepArgs& args) {
+    SocketReader read(script, args);
     SpriteObj* obj = displayOf(script);
     if (!obj) return nullptr;
-    std::string style = script->evaluateExpression(args[0])->getStdString();
+    std::string style = read.text(0);
     obj->spriteSetRotateLock(style == "left-right" ? 1 : style == "don't rotate" ? 2 : 0);
     return nullptr;
 }

@@ -20,6 +20,7 @@
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/SocketReader.h"
 #include "runtime/blocks/VarBlocks.h"
 
 namespace runtime {
@@ -53,24 +54,15 @@ Operands operands(Script* script, const StepArgs& args) {
 
 BlockValue* boolean(bool b) { return BlockValue::createBoolean(b); }
 
-// An operand that a nested reporter of this step has just made and that only
-// the autorelease pool holds: nothing else can see it, so an operator may
-// write its result into it instead of making one more value. a first, then b.
-BlockValue* reusableOperand(BlockValue* a, BlockValue* b) {
-    for (BlockValue* v : {a, b}) {
-        if (!v || v->getReferenceCount() != 1 || !v->isNumber() || v->isSharedConstant()) continue;
-        if (engine::AutoreleasePool::current().holdsRecent(v)) return v;
-    }
-    return nullptr;
-}
-
+// A result written into an operand that nothing else holds (see
+// _reusableOperand), else a new value.
 BlockValue* doubleResult(double d, BlockValue* a, BlockValue* b) {
-    BlockValue* into = reusableOperand(a, b);
+    BlockValue* into = _reusableOperand(a, b);
     return into ? (into->setDouble(d), into) : BlockValue::createDouble(d);
 }
 
 BlockValue* integerResult(int i, BlockValue* a, BlockValue* b) {
-    BlockValue* into = reusableOperand(a, b);
+    BlockValue* into = _reusableOperand(a, b);
     return into ? (into->setInteger(i), into) : BlockValue::createInteger(i);
 }
 
