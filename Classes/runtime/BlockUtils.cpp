@@ -6,25 +6,27 @@
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
+#include "runtime/blocks/SocketReader.h"
 
 namespace runtime {
 
 BlockValue* const BlockUtils::BLOCK_WAITING = BlockValue::createSharedConstant(true);
 
+// The device rows' argument helpers read as every row does (SocketReader).
 int BlockUtils::evalIntArg(Script* script, const StepArgs& args, int i) {
-    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getInteger();
+    return SocketReader(script, args).integer(static_cast<std::size_t>(i));
 }
 
 std::string BlockUtils::evalStringArg(Script* script, const StepArgs& args, int i) {
-    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getStdString();
+    return SocketReader(script, args).text(static_cast<std::size_t>(i));
 }
 
 double BlockUtils::evalDoubleArg(Script* script, const StepArgs& args, int i) {
-    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getDouble();
+    return SocketReader(script, args).number(static_cast<std::size_t>(i));
 }
 
 bool BlockUtils::evalBoolArg(Script* script, const StepArgs& args, int i) {
-    return script->evaluateExpression(args[static_cast<std::size_t>(i)])->getBoolean();
+    return SocketReader(script, args).boolean(static_cast<std::size_t>(i));
 }
 
 bool WaitCondition::init(double ms) {
