@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/Frame.h"
+#include "runtime/PrintingScripts.h"
 #include "runtime/RuntimeFixture.h"
 #include "runtime/Sprite.h"
 #include "support/TestSupport.h"
@@ -13,18 +14,6 @@ using namespace runtime;
 using namespace quibly_test;
 
 namespace {
-
-Block* printing(const char* text) { return blk("blockControlPrint", {lit(text)}); }
-
-Block* foreverPrinting(const char* text) {
-    return stack({blk("registerFlagTrigger"), withBody(blk("blockControlForever"), {printing(text)})});
-}
-
-int count(const std::vector<std::string>& lines, const std::string& text) {
-    int n = 0;
-    for (const auto& line : lines) n += line == text;
-    return n;
-}
 
 // Entries a test adds to the runtime's frame, taken out again after it.
 class FrameTest : public RuntimeTest {

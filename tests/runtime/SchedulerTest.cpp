@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "runtime/BlockUtils.h"
 #include "runtime/DeviceSeam.h"
+#include "runtime/PrintingScripts.h"
 #include "runtime/RuntimeFixture.h"
 #include "support/TestSupport.h"
 #include "runtime/Stage.h"
@@ -16,23 +17,6 @@
 
 using namespace runtime;
 using namespace quibly_test;
-
-namespace {
-
-Block* printing(const char* text) { return blk("blockControlPrint", {lit(text)}); }
-
-// "on start", then forever print the text.
-Block* foreverPrinting(const char* text) {
-    return stack({blk("registerFlagTrigger"), withBody(blk("blockControlForever"), {printing(text)})});
-}
-
-int count(const std::vector<std::string>& lines, const std::string& text) {
-    int n = 0;
-    for (const auto& line : lines) n += line == text;
-    return n;
-}
-
-}  // namespace
 
 using Scheduler = RuntimeTest;
 
