@@ -3,7 +3,9 @@
 #include <cairo.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -120,7 +122,60 @@ cairo_surface_t* decodeJpeg(const std::string& bytes) {
     return out;
 }
 
+std::size_t pixelBytes(const Texture* t) { return std::size_t(t->getStride()) * 4 * std::size_t(t->getPixelsHigh()); }
+
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+unsigned be16(const unsigned char* p) { return (unsigned(p[0]) << 8) | unsigned(p[1]); }
+
+// PNG: the IHDR chunk follows the 8-byte signature.
+bool pngSize(const unsigned char* d, std::size_t n, int& w, int& h) {
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < 24 || std::memcmp(d, SIGNATURE, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+    uint32_t width = be32(d + 16);
+    uint32_t height = be32(d + 20);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+// JPEG: walk the segments to the first start-of-frame marker.
+bool jpegSize(const unsigned char* d, std::size_t n, int& w, int& h) {
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xFF) return false;
+        unsigned char marker = d[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        unsigned length = be16(d + i + 2);
+        if (length < 2) return false;
+        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 9 > n) return false;
+            h = static_cast<int>(be16(d + i + 5));
+            w = static_cast<int>(be16(d + i + 7));
+            return w > 0 && h > 0;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Texture::readImageSize(const std::string& bytes, int& width, int& height) {
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    return pngSize(d, bytes.size(), width, height) || jpegSize(d, bytes.size(), width, height);
+}
 
 Texture::~Texture() {
     if (m_context) cairo_destroy(static_cast<cairo_t*>(m_context));
@@ -260,7 +315,12 @@ Texture* TextureCache::addImage(const std::string& path) {
     std::string full = files.fullPathForFilename(path);
     Texture* t = textureForKey(full);
     if (!t) {
-        t = Texture::createWithFile(full);
+        std::string bytes;
+        bool refused = false;
+        if (files.getFileData(full, bytes)) {
+            t = decodeWithinBudget(full, bytes, refused);
+            if (!t && !refused) log("cannot decode image: %s", full.c_str());
+        }
         if (t) addTexture(full, t);
     }
     if (t) {
@@ -271,23 +331,49 @@ Texture* TextureCache::addImage(const std::string& path) {
     return t;
 }
 
-Texture* TextureCache::addImageData(const std::string& key, const std::string& bytes) {
+Texture* TextureCache::addImageData(const std::string& key, const std::string& bytes, bool* overBudget) {
     if (Texture* t = textureForKey(key)) return t;
-    Texture* t = Texture::createWithImageData(bytes);
+    bool refused = false;
+    Texture* t = decodeWithinBudget(key, bytes, refused);
     if (t) addTexture(key, t);
+    if (overBudget) *overBudget = refused;
     return t;
+}
+
+Texture* TextureCache::decodeWithinBudget(const std::string& name, const std::string& bytes, bool& refused) {
+    int w = 0, h = 0;
+    // A picture too large for any costume is left to the decoder, which refuses it.
+    if (Texture::readImageSize(bytes, w, h) && w <= Texture::MAX_PICTURE_SIDE && h <= Texture::MAX_PICTURE_SIDE &&
+        std::size_t(w) * std::size_t(h) <= Texture::MAX_PICTURE_PIXELS) {
+        // Decoded pixels are 4 bytes each, rows as wide as the picture.
+        const std::size_t need = std::size_t(w) * std::size_t(h) * 4;
+        if (m_heldBytes + need > PICTURE_BUDGET_BYTES) removeUnusedTextures();
+        if (m_heldBytes + need > PICTURE_BUDGET_BYTES) {
+            logRepeated("pictures past the budget", "picture not decoded, the budget of %zu MB of pictures is spent: %s",
+                        PICTURE_BUDGET_BYTES >> 20, name.c_str());
+            refused = true;
+            return nullptr;
+        }
+    }
+    return Texture::createWithImageData(bytes);
 }
 
 void TextureCache::addTexture(const std::string& key, Texture* texture) {
     if (!texture) return;
     texture->retain();
+    m_heldBytes += pixelBytes(texture);
     auto it = m_textures.find(key);
     if (it != m_textures.end()) {
-        it->second->release();
+        forget(it->second);
         it->second = texture;
     } else {
         m_textures.emplace(key, texture);
     }
+}
+
+void TextureCache::forget(Texture* texture) {
+    m_heldBytes -= std::min(m_heldBytes, pixelBytes(texture));
+    texture->release();
 }
 
 Texture* TextureCache::textureForKey(const std::string& key) const {
@@ -298,7 +384,7 @@ Texture* TextureCache::textureForKey(const std::string& key) const {
 void TextureCache::removeTexture(Texture* texture) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second == texture) {
-            it->second->release();
+            forget(it->second);
             it = m_textures.erase(it);
         } else {
             ++it;
@@ -309,14 +395,14 @@ void TextureCache::removeTexture(Texture* texture) {
 void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = m_textures.find(key);
     if (it == m_textures.end()) return;
-    it->second->release();
+    forget(it->second);
     m_textures.erase(it);
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            it->second->release();
+            forget(it->second);
             it = m_textures.erase(it);
         } else {
             ++it;
@@ -327,6 +413,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     for (auto& entry : m_textures) entry.second->release();
     m_textures.clear();
+    m_heldBytes = 0;
 }
 
 SpriteFrameCache& SpriteFrameCache::instance() {

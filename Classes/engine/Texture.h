@@ -23,6 +23,9 @@ public:
     static Texture* createWithImageData(const std::string& bytes);
     static constexpr int MAX_PICTURE_SIDE = 8192;
     static constexpr unsigned long MAX_PICTURE_PIXELS = 4096UL * 4096UL;
+    // The size a PNG or JPEG header gives, without decoding; false when the
+    // bytes begin with neither (or the header is cut short).
+    static bool readImageSize(const std::string& bytes, int& width, int& height);
     // Reads a file through the search paths and decodes it.
     static Texture* createWithFile(const std::string& filename);
     // Raw R, G, B, A bytes, top row first, not premultiplied.
@@ -72,14 +75,24 @@ private:
 };
 
 // Textures by key; a key is any text (a path, a url, a made-up name).
+//
+// The pictures it decodes are kept within a budget of pixel bytes: a picture
+// that would go past it first drops the textures nothing else holds, and is
+// refused when that is not enough (logged once per run, with a count at the
+// run's end), so that a project naming many large pictures cannot fill the
+// memory.
 class TextureCache {
 public:
     static TextureCache& instance();
 
+    static constexpr std::size_t PICTURE_BUDGET_BYTES = std::size_t(512) << 20;
+
     // The picture file found through the search paths, cached under its full path.
     Texture* addImage(const std::string& path);
-    // The cached texture for the key, else the bytes decoded and cached under it.
-    Texture* addImageData(const std::string& key, const std::string& bytes);
+    // The cached texture for the key, else the bytes decoded and cached under
+    // it; none when they are no picture or the budget has no room for it
+    // (then `overBudget` is set, when given: there may be room later).
+    Texture* addImageData(const std::string& key, const std::string& bytes, bool* overBudget = nullptr);
     void addTexture(const std::string& key, Texture* texture);  // replaces
     Texture* textureForKey(const std::string& key) const;
     void removeTexture(Texture* texture);
@@ -88,10 +101,18 @@ public:
     void removeUnusedTextures();
     void removeAllTextures();
     std::size_t count() const { return m_textures.size(); }
+    // Pixel bytes of the textures held (one counted once per key).
+    std::size_t heldBytes() const { return m_heldBytes; }
 
 private:
     TextureCache() = default;
+    // The bytes decoded, unless the budget has no room for the picture they
+    // hold (then `refused` is set).
+    Texture* decodeWithinBudget(const std::string& name, const std::string& bytes, bool& refused);
+    void forget(Texture* texture);
+
     std::unordered_map<std::string, Texture*> m_textures;  // retained
+    std::size_t m_heldBytes = 0;
     // addImage's last name and the file it found, with the search paths' stamp then.
     std::string m_lastName;
     std::string m_lastFound;

@@ -1,9 +1,7 @@
 #include "runtime/Costume.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <fstream>
-#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -18,53 +16,6 @@ namespace {
 const char MEDIALIB[] = "medialib/";
 
 bool exists(const std::string& path) { return engine::FileUtils::instance().isFileExist(path); }
-
-uint32_t be32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-unsigned be16(const unsigned char* p) { return (unsigned(p[0]) << 8) | unsigned(p[1]); }
-
-// PNG: the IHDR chunk follows the 8-byte signature.
-bool pngSize(const std::vector<unsigned char>& d, int& w, int& h) {
-    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (d.size() < 24 || !std::equal(SIGNATURE, SIGNATURE + 8, d.begin())) return false;
-    if (d[12] != 'I' || d[13] != 'H' || d[14] != 'D' || d[15] != 'R') return false;
-    uint32_t width = be32(&d[16]);
-    uint32_t height = be32(&d[20]);
-    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
-    return true;
-}
-
-// JPEG: walk the segments to the first start-of-frame marker.
-bool jpegSize(const std::vector<unsigned char>& d, int& w, int& h) {
-    if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
-    size_t i = 2;
-    while (i + 4 <= d.size()) {
-        if (d[i] != 0xFF) return false;
-        unsigned char marker = d[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;
-            continue;
-        }
-        unsigned length = be16(&d[i + 2]);
-        if (length < 2) return false;
-        bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (startOfFrame) {
-            if (i + 9 > d.size()) return false;
-            h = static_cast<int>(be16(&d[i + 5]));
-            w = static_cast<int>(be16(&d[i + 7]));
-            return w > 0 && h > 0;
-        }
-        i += 2 + length;
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -103,19 +54,42 @@ Costume::~Costume() {
 void Costume::setUrl(const std::string& url) {
     if (!m_url.empty()) engine::TextureCache::instance().removeUnusedTextures();
     m_url = url;
+    m_file.clear();
 }
 
 engine::Texture* Costume::getTexture() const {
     engine::TextureCache& cache = engine::TextureCache::instance();
+    // The file this costume's picture was read from last, while it is cached.
+    if (!m_file.empty()) {
+        if (engine::Texture* cached = cache.textureForKey(m_file)) return cached;
+    }
+    // A picture that could not be read is cached under its name as written.
     if (engine::Texture* cached = cache.textureForKey(m_url)) return cached;
     auto& files = engine::FileUtils::instance();
     QuietFileLookup quiet;
     releaseCachedTexturesAtExit();
-    std::string bytes;
     std::string path = findAssetPath(m_url, true);
+    // Pictures are keyed by the file they come from, however the project
+    // spells its name ("a.png", "./a.png", ...): one file, one decoded picture.
+    std::string file = m_url.empty() ? std::string() : files.realPathForFilename(path);
+    if (!file.empty()) {
+        if (engine::Texture* cached = cache.textureForKey(file)) {
+            m_file = file;
+            return cached;
+        }
+    }
+    std::string bytes;
     std::string why;
-    if (!m_url.empty() && files.getFileData(path, bytes, &why) && !bytes.empty()) {
-        if (engine::Texture* texture = cache.addImageData(m_url, bytes)) return texture;
+    // Read by the name inside the project, so that the rules for its folder apply.
+    if (!file.empty() && files.getFileData(path, bytes, &why) && !bytes.empty()) {
+        bool overBudget = false;
+        if (engine::Texture* texture = cache.addImageData(file, bytes, &overBudget)) {
+            m_file = file;
+            return texture;
+        }
+        // The cache said so; the picture may fit later, so blank.png stands
+        // in without being remembered for this costume.
+        if (overBudget) return cache.addImage(FALLBACK_IMAGE);
     }
     // A costume naming blank.png (the skeleton actors' placeholder) gets the app's own: nothing went wrong.
     if (m_url != FALLBACK_IMAGE) {
@@ -150,10 +124,10 @@ bool Costume::readImageSize(const std::string& path, int& width, int& height) {
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;
     // Enough for a PNG header and the segments a JPEG usually has before its frame.
-    std::vector<unsigned char> data(64 * 1024);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    std::string data(64 * 1024, '\0');
+    in.read(&data[0], static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<size_t>(in.gcount()));
-    return pngSize(data, width, height) || jpegSize(data, width, height);
+    return engine::Texture::readImageSize(data, width, height);
 }
 
 bool Costume::isContainedName(const std::string& file) {

@@ -3,9 +3,10 @@
 // media files that costumes and sounds name.
 //
 // The picture is decoded by content (PNG or JPEG) into the engine's texture
-// cache under the costume's url, so costumes naming the same file share one
-// texture. A picture that cannot be read shows "blank.png" instead, with one
-// log line naming the file.
+// cache under the real path of its file, so costumes naming the same file,
+// however spelt, share one texture. A picture that cannot be read (or that
+// the cache's budget has no room for) shows "blank.png" instead, with one log
+// line naming the file.
 
 #include <string>
 
@@ -73,6 +74,7 @@ private:
     double m_cx = 0;
     double m_cy = 0;
     engine::Texture* m_previewTexture = nullptr;  // retained
+    mutable std::string m_file;  // the real path the picture was read from, its key in the cache
 };
 
 }  // namespace runtime

@@ -8,16 +8,19 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FuzzTargets.h"
 #include "ProjectRunner.h"
 #include "engine/Core.h"
+#include "engine/Texture.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
 #include "runtime/Runtime.h"
 #include "runtime/Serialize.h"
 #include "runtime/Sprite.h"
+#include "runtime/SpriteObj.h"
 #include "runtime/blocks/ControlBlocks.h"
 #include "support/TestSupport.h"
 
@@ -100,6 +103,76 @@ TEST_F(ProjectTraps, ALimitReachedAgainAndAgainIsLoggedOnceWithACount) {
     int times = 0;
     ASSERT_EQ(std::sscanf(summary.c_str(), "clone limit reached: %d times in this run", &times), 1) << summary;
     EXPECT_GE(times, 2);
+}
+
+namespace {
+
+// A PNG of w x h opaque black pixels (it packs small).
+std::string blackPng(int w, int h) {
+    std::vector<uint8_t> rgba(std::size_t(w) * h * 4, 0);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    const std::string path = engine::FileUtils::instance().getWritablePath() + "black.png";
+    EXPECT_TRUE(engine::Texture::createWithRGBA(rgba.data(), w, h)->saveToPNG(path));
+    return quibly_test::readFile(path);
+}
+
+std::string actorShowing(const std::string& name, const std::string& img) {
+    return R"({"label":")" + name + R"(","scale":1,"currentCostume":1,"costumes":[{"name":"c","img":")" + img +
+           R"(","cx":0,"cy":0}]})";
+}
+
+}  // namespace
+
+TEST_F(ProjectTraps, OnePictureUnderManySpellingsIsDecodedOnce) {
+    // The spellings of one file: each costume used to decode its own copy.
+    std::string costumes;
+    std::string spelling = "big.png";
+    for (int i = 0; i < 40; ++i, spelling = (i % 2 ? "./" : ".//") + spelling) {
+        costumes += std::string(i ? "," : "") + R"({"name":"c","img":")" + spelling + R"(","cx":0,"cy":0})";
+    }
+    const std::string input = R"({"v":2,"project":{"background":{"width":480,"height":360},"sprites":[)"
+                              R"({"label":"Cat","scale":1,"costumes":[)" + costumes + "]}]}}" +
+                              "\n%%asset big.png\n" + blackPng(1024, 1024);
+    ASSERT_TRUE(run(input, 1)) << m_error;
+    runtime::Sprite* cat = Runtime::sharedInstance()->getSpriteByName("Cat");
+    ASSERT_NE(cat, nullptr);
+    ASSERT_EQ(cat->getNumCostumes(), 40);
+    engine::Texture* first = cat->getCostume(0)->getTexture();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 1024);
+    for (int i = 1; i < 40; ++i) EXPECT_EQ(cat->getCostume(i)->getTexture(), first) << i;
+    EXPECT_LT(engine::TextureCache::instance().heldBytes(), 2u * 1024 * 1024 * 4);
+}
+
+TEST_F(ProjectTraps, DecodedPicturesStayWithinTheirBudget) {
+    // Ten actors, each showing its own picture of the largest size a costume
+    // may have (64 MB decoded, a few KB packed): not all of them fit.
+    const std::string png = blackPng(4096, 4096);
+    std::string actors, assets;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        actors += std::string(i ? "," : "") + actorShowing("A" + std::to_string(i), name);
+        assets += "\n%%asset " + name + "\n" + png;
+    }
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(run(R"({"v":2,"project":{"background":{"width":480,"height":360},"sprites":[)" + actors + "]}}" + assets, 1))
+        << m_error;
+    EXPECT_LE(engine::TextureCache::instance().heldBytes(), engine::TextureCache::PICTURE_BUDGET_BYTES);
+    int shown = 0, blank = 0;
+    for (int i = 0; i < 10; ++i) {
+        runtime::Sprite* actor = Runtime::sharedInstance()->getSpriteByName(("A" + std::to_string(i)).c_str());
+        ASSERT_NE(actor, nullptr);
+        const int w = actor->getSpriteObj()->spriteGetWidth();
+        shown += w == 4096;
+        blank += w != 4096 && w > 0;
+    }
+    EXPECT_GE(shown, 6);
+    EXPECT_GE(blank, 2) << "the rest show blank.png";
+    EXPECT_EQ(shown + blank, 10);
+    int refusals = 0;
+    for (const std::string& line : log.lines()) refusals += line.find("budget of 512 MB of pictures is spent") != std::string::npos;
+    EXPECT_EQ(refusals, 1) << "one line, then a count where the run ends";
+    EXPECT_TRUE(log.contains("pictures past the budget: "));
 }
 
 TEST_F(ProjectTraps, RecursionAsReporterIsBoundedAndAsCommandKeepsRunning) {
