@@ -1,8 +1,10 @@
 #include "runtime/BlockUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/BlockValue.h"
+#include "runtime/DeviceUIHelper.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
@@ -29,15 +31,19 @@ bool BlockUtils::evalBoolArg(Script* script, const StepArgs& args, int i) {
     return SocketReader(script, args).boolean(static_cast<std::size_t>(i));
 }
 
+// A duration read from a socket can be NaN ("abc") or infinite, and a
+// deadline that is never reached would hold its script for ever.
+static double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
 bool WaitCondition::init(double ms) {
-    m_deadline = Utils::now() + ms;
+    m_deadline = Utils::now() + finiteOrZero(ms);
     return true;
 }
 
 bool WaitCondition::isSatisfied() const { return Utils::now() >= m_deadline; }
 
 bool WaitAndSettleCondition::init(double seconds, double settleMs) {
-    m_deadline = Utils::now() + seconds * 1000 + settleMs;
+    m_deadline = Utils::now() + finiteOrZero(seconds) * 1000 + settleMs;
     m_settle = settleMs;
     return true;
 }
@@ -107,7 +113,7 @@ BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, co
     script->setYield(true);
     if (!script->hasData()) {
         double seconds = script->evaluateExpression(args[0])->getDouble();
-        if (!(seconds > 0)) return nullptr;
+        if (!(seconds > 0) || !std::isfinite(seconds)) return nullptr;
         int speed = 50;
         if (Sprite* actor = script->getSprite()) {
             if (auto* v = actor->getVariables()->get<BlockValue>("hardware_drone_speed")) speed = v->getInteger();
@@ -122,23 +128,23 @@ BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, co
     return BlockUtils::BLOCK_WAITING;
 }
 
-// The device helper refuses every device, so the checked forms finish at once.
-static const BlockUtils s_deviceCheck("device");
+// The checked forms are the minidrones' moves; the device helper refuses
+// every device, so they finish at once.
 
 BlockValue* simpleBlockWait(Script* script, const StepArgs& args, const std::function<void()>& start,
                             const std::function<bool()>& isDone) {
-    if (s_deviceCheck.unsupported(script)) return nullptr;
+    if (gMiniDroneHW.unsupported(script)) return nullptr;
     return simpleBlockWaitUnchecked(script, args, start, isDone);
 }
 
 BlockValue* blockWait(Script* script, const StepArgs& args, const std::function<void(BlockValue*)>& start,
                       const std::function<double(BlockValue*)>& durationMs, const std::function<void()>& onDone) {
-    if (s_deviceCheck.unsupported(script)) return nullptr;
+    if (gMiniDroneHW.unsupported(script)) return nullptr;
     return blockWaitUnchecked(script, args, start, durationMs, onDone);
 }
 
 BlockValue* blockWaitAndSettle(Script* script, const StepArgs& args, const std::function<void(int)>& command) {
-    if (s_deviceCheck.unsupported(script)) return nullptr;
+    if (gMiniDroneHW.unsupported(script)) return nullptr;
     return blockWaitAndSettleUnchecked(script, args, command);
 }
 

@@ -34,7 +34,8 @@ private:
     std::string m_deviceName;
 };
 
-// Satisfied once Utils::now() reaches the deadline.
+// Satisfied once Utils::now() reaches the deadline (a duration that is NaN
+// or infinite counts as 0).
 class WaitCondition : public engine::Ref {
 public:
     static WaitCondition* create(double ms) { return engine::make<WaitCondition>(ms); }
@@ -74,7 +75,8 @@ BlockValue* blockWait2Unchecked(Script* script, const StepArgs& args, const std:
                                 const std::function<void()>& onDone = nullptr);
 BlockValue* blockWaitAndSettleUnchecked(Script* script, const StepArgs& args, const std::function<void(int)>& command);
 
-// The same after the device check, which always refuses here: finished.
+// The same after the minidrones' device check (gMiniDroneHW), which always
+// refuses here: finished.
 BlockValue* simpleBlockWait(Script* script, const StepArgs& args, const std::function<void()>& start,
                             const std::function<bool()>& isDone);
 BlockValue* blockWait(Script* script, const StepArgs& args, const std::function<void(BlockValue*)>& start,

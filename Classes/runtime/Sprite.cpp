@@ -7,6 +7,7 @@
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
+#include "runtime/DeviceUIHelper.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sound.h"
@@ -572,21 +573,23 @@ void Sprite::restoreWorldState(WorldState* worldState) {
 // ---- devices ----
 
 void Sprite::runtimeEvent(const char* event, const char* subject, const char* detail) {
-    // Device actors pass run-time events to their device; this player drives
-    // none, so there is nothing to tell.
-    (void)event;
-    (void)subject;
-    (void)detail;
+    DeviceUIHelper().runtimeEvent(this, event, subject, detail);
 }
 
-void Sprite::updateHardwareDiscovery() {
-    // Discovery of toy robots and drones; this player finds none.
-}
+void Sprite::updateHardwareDiscovery() { DeviceUIHelper().updateHardwareDiscovery(); }
+
+void Sprite::shutdownHardware() { DeviceUIHelper().shutdownHardware(); }
 
 bool Sprite::hasHardware(const std::string& name) const {
-    if (name.empty()) return false;
+    if (name.empty()) return DeviceUIHelper().hasHardware(this);
     return m_variables->hasKey("hardware_" + name + "_id");
 }
+
+int Sprite::getHardwareHelpId() const { return DeviceUIHelper().getHardwareHelpId(this); }
+
+int Sprite::getConnectionState() const { return DeviceUIHelper().getConnectionState(this); }
+
+int Sprite::getBatteryLevel() const { return DeviceUIHelper().getBatteryLevel(this); }
 
 std::string Sprite::getHardwareModel() const {
     if (!m_variables->hasKey("hardware_ollie_id") && !m_variables->hasKey("hardware_drone_id")) return "";

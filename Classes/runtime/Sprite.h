@@ -237,16 +237,18 @@ public:
     void restoreWorldState(WorldState* worldState);
 
     // ---- devices (toy robots, drones; this player drives none) ----
+    // Answered by DeviceUIHelper from the actor's variables.
     void runtimeEvent(const char* event, const char* subject, const char* detail) override;
     static void updateHardwareDiscovery();
-    void shutdownHardware() {}
-    // With a name: the actor has the variable "hardware_<name>_id".
-    bool hasHardware(const std::string& name) const;
+    void shutdownHardware();
+    // With a name: the actor has the variable "hardware_<name>_id"; without
+    // one: it has any device kind's variable.
+    bool hasHardware(const std::string& name = std::string()) const;
     std::string getHardwareModel() const;
-    std::string getHardwareHelpId() const { return ""; }
-    int getConnectionState() const { return 0; }
+    int getHardwareHelpId() const;
+    int getConnectionState() const;
     bool isConnected() const { return getConnectionState() == 2; }
-    int getBatteryLevel() const { return 0; }
+    int getBatteryLevel() const;
 
     // ---- collisions and network ----
     void setLastCollisionName(const std::string& name) { m_lastCollisionName = name; }

@@ -19,6 +19,7 @@ void startSubsystems(Runtime& runtime) {
     installProgramSlot(runtime);
     installStageCaches(runtime);
     installAskPrompt(runtime);
+    installDevices(runtime);
 }
 
 }  // namespace runtime

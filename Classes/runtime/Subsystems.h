@@ -15,6 +15,9 @@ void installProgramSlot(Runtime& runtime);
 void installStageCaches(Runtime& runtime);
 // The open question is forgotten at a reset and a full stop (AskPrompt.cpp).
 void installAskPrompt(Runtime& runtime);
+// Which actors stand for devices, and the devices' stop at a full stop
+// (DeviceUIHelper.cpp).
+void installDevices(Runtime& runtime);
 
 void startSubsystems(Runtime& runtime);
 

@@ -195,12 +195,16 @@ TEST_F(ControlBlocks, BreakAndContinueInNestedLoops) {
 }
 
 TEST_F(ControlBlocks, WaitsAndWaitUntil) {
-    actor("Cat", {stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("abc")}), printing("never")}),
-                  stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("0")}), printing("at once")})});
+    // A duration that is no number ("abc" is NaN) would be a deadline never
+    // reached: it waits no time, as 0 does.
+    actor("Cat", {stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("abc")}), printing("not a number")}),
+                  stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("0")}), printing("at once")}),
+                  stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("10")}), printing("later")})});
     rt->triggerFlag();
     frames(120);
-    EXPECT_EQ(count(printed(), "never"), 0);
+    EXPECT_EQ(count(printed(), "not a number"), 1);
     EXPECT_EQ(count(printed(), "at once"), 1);
+    EXPECT_EQ(count(printed(), "later"), 0);
     EXPECT_TRUE(rt->isRunning());
 }
 

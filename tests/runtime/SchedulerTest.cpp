@@ -470,6 +470,7 @@ struct RecordingSubsystem : RuntimeLifecycle, DeviceSeam {
 TEST_F(Scheduler, SubsystemsPlugInThroughTheirLifecyclePhasesAndSeams) {
     RecordingSubsystem subsystem;
     rt->addLifecycle(&subsystem);
+    DeviceSeam* installed = DeviceSeam::isInstalled() ? &DeviceSeam::get() : nullptr;
     DeviceSeam::set(&subsystem);
     rt->getFrame().add(Phase::PHYSICS, "test physics", [&] { subsystem.calls.push_back("step"); });
     rt->reset();
@@ -505,7 +506,7 @@ TEST_F(Scheduler, SubsystemsPlugInThroughTheirLifecyclePhasesAndSeams) {
     EXPECT_FALSE(rt->isRunning());  // a reload does not start the scripts
 
     rt->getFrame().remove("test physics");
-    DeviceSeam::set(nullptr);
+    DeviceSeam::set(installed);
     rt->removeLifecycle(&subsystem);
     removeTree(dir);
 }

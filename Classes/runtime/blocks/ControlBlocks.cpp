@@ -5,6 +5,7 @@
 #include "runtime/blocks/ControlBlocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -87,7 +88,8 @@ BlockValue* blockControlWait(Script* script, const StepArgs& args) {
         if (Utils::now() >= deadline->getValue()) return nullptr;
     } else {
         double seconds = read.number(0);
-        if (seconds <= 0) return nullptr;
+        // NaN ("abc") or an infinity would be a deadline never reached.
+        if (!(seconds > 0) || !std::isfinite(seconds)) return nullptr;
         script->makeData<engine::Double>(Utils::now() + seconds * 1000);
     }
     script->setSkipArgCompute(true);

@@ -5,10 +5,10 @@
 
 // The rows of the category "hardware-drone-mambo", in table order (see BlockRows.h).
 #define QUIBLY_DRONE_MAMBO_ROWS(ROW) \
-    ROW(TODO, valueDroneHasGrabber, "{image:button-drone.png} has grabber?", REPORTER | STACKS) \
-    ROW(TODO, blockDroneControlGrabber, "{image:button-drone.png} {grabbercmd:close} grabber", COMMAND) \
-    ROW(TODO, valueDroneHasCannon, "{image:button-drone.png} has cannon?", REPORTER | STACKS) \
-    ROW(TODO, blockDroneControlCannon, "{image:button-drone.png} fire cannon", COMMAND)
+    ROW(BUILT, valueDroneHasGrabber, "{image:button-drone.png} has grabber?", REPORTER | STACKS) \
+    ROW(BUILT, blockDroneControlGrabber, "{image:button-drone.png} {grabbercmd:close} grabber", COMMAND) \
+    ROW(BUILT, valueDroneHasCannon, "{image:button-drone.png} has cannon?", REPORTER | STACKS) \
+    ROW(BUILT, blockDroneControlCannon, "{image:button-drone.png} fire cannon", COMMAND)
 
 namespace runtime {
 

@@ -5,8 +5,8 @@
 
 // The rows of the category "hardware-drone-swing", in table order (see BlockRows.h).
 #define QUIBLY_DRONE_SWING_ROWS(ROW) \
-    ROW(TODO, blockDroneSetFlyingMode, "{image:button-drone.png} set flying mode {flyingmode:quadcopter}", COMMAND) \
-    ROW(TODO, blockDroneSetPlaneSpeed, "{image:button-drone.png} set plane speed {planespeed:low}", COMMAND, stepName("blockb*DroneSetPlaneSpeed"))
+    ROW(BUILT, blockDroneSetFlyingMode, "{image:button-drone.png} set flying mode {flyingmode:quadcopter}", COMMAND) \
+    ROW(BUILT, blockDroneSetPlaneSpeed, "{image:button-drone.png} set plane speed {planespeed:low}", COMMAND, stepName("blockb*DroneSetPlaneSpeed"))
 
 namespace runtime {
 

@@ -1,9 +1,13 @@
-// Block functions of the category "hardware-nestsmoke".
+// Block functions of the category "hardware-nestsmoke". No detector is ever
+// connected: every level reads "ok".
 #include "runtime/blocks/NestSmokeBlocks.h"
+
+#include "runtime/BlockValue.h"
 
 namespace runtime {
 
-// The rows still TODO in the list: each does nothing and logs "not implemented" once.
-QUIBLY_NEST_SMOKE_ROWS(QUIBLY_PLACEHOLDER_ROW)
+BlockValue* valueNestSmokeBattery(Script*, const StepArgs&) { return BlockValue::createString("ok"); }
+BlockValue* valueNestSmokeCO(Script*, const StepArgs&) { return BlockValue::createString("ok"); }
+BlockValue* valueNestSmokeSmoke(Script*, const StepArgs&) { return BlockValue::createString("ok"); }
 
 }  // namespace runtime

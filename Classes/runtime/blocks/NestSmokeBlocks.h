@@ -5,9 +5,9 @@
 
 // The rows of the category "hardware-nestsmoke", in table order (see BlockRows.h).
 #define QUIBLY_NEST_SMOKE_ROWS(ROW) \
-    ROW(TODO, valueNestSmokeBattery, "{image:button-nestsmoke.png} battery level", REPORTER | STACKS, SPECIAL) \
-    ROW(TODO, valueNestSmokeCO, "{image:button-nestsmoke.png} CO level", REPORTER | STACKS, SPECIAL) \
-    ROW(TODO, valueNestSmokeSmoke, "{image:button-nestsmoke.png} smoke level", REPORTER | STACKS, SPECIAL)
+    ROW(BUILT, valueNestSmokeBattery, "{image:button-nestsmoke.png} battery level", REPORTER | STACKS, SPECIAL) \
+    ROW(BUILT, valueNestSmokeCO, "{image:button-nestsmoke.png} CO level", REPORTER | STACKS, SPECIAL) \
+    ROW(BUILT, valueNestSmokeSmoke, "{image:button-nestsmoke.png} smoke level", REPORTER | STACKS, SPECIAL)
 
 namespace runtime {
 

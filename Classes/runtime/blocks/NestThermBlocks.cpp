@@ -1,9 +1,18 @@
-// Block functions of the category "hardware-nesttherm".
+// Block functions of the category "hardware-nesttherm". No thermostat is
+// ever connected: the commands finish at once without reading their
+// sockets, and the temperature is the thermostat's default.
 #include "runtime/blocks/NestThermBlocks.h"
+
+#include "runtime/BlockValue.h"
 
 namespace runtime {
 
-// The rows still TODO in the list: each does nothing and logs "not implemented" once.
-QUIBLY_NEST_THERM_ROWS(QUIBLY_PLACEHOLDER_ROW)
+BlockValue* blockNestThermMode(Script*, const StepArgs&) { return nullptr; }
+BlockValue* blockNestThermScale(Script*, const StepArgs&) { return nullptr; }
+BlockValue* blockNestThermTemp(Script*, const StepArgs&) { return nullptr; }
+BlockValue* blockNestThermTempHi(Script*, const StepArgs&) { return nullptr; }
+BlockValue* blockNestThermTempLow(Script*, const StepArgs&) { return nullptr; }
+
+BlockValue* valueNestThermTemp(Script*, const StepArgs&) { return BlockValue::createDouble(72); }
 
 }  // namespace runtime
