@@ -16,5 +16,7 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 # SDL2 for the window front-end, SDL2_mixer for its audio backend.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The physics world: Box2D 2.4 (libbox2d-dev).
+find_package(box2d REQUIRED)
 # RapidJSON is header-only; included by .cpp files only.
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h REQUIRED)

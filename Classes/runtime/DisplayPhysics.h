@@ -24,6 +24,9 @@ public:
     static void set(DisplayPhysics* physics);
 
     virtual double getScale() const { return DEFAULT_SCALE; }
+    // The actor joined the runtime: it gets its body, from the display
+    // object's physics properties, where the actor stands.
+    virtual void bodyAdded(SpriteObj* obj) { (void)obj; }
     // The actor moved to stage point (x, y): wake the body, stop it unless
     // static and move it there keeping its angle.
     virtual void bodyMoved(SpriteObj* obj, double x, double y) { (void)obj; (void)x; (void)y; }
@@ -33,12 +36,14 @@ public:
     // The actor's size or shape changed: rebuild its body with its current
     // properties.
     virtual void bodyRebuild(SpriteObj* obj) { (void)obj; }
-    // The actor left the runtime: its body goes.
+    // The actor left the runtime, or its display object goes: its body goes.
     virtual void bodyRemoved(SpriteObj* obj) { (void)obj; }
     // Rebuild with fixed rotation on or off (rotation style ≠ 0).
     virtual void bodySetFixedRotation(SpriteObj* obj, bool fixed) { (void)obj; (void)fixed; }
     // The stage changed size (walls follow).
     virtual void updateWorld() {}
+    // The project's gravity (world axes: y down, metres per second squared).
+    virtual void setGravity(double x, double y) { (void)x; (void)y; }
     // Tile bodies: every one of the layer goes, then one static box per tile
     // is made at the world point (x, y) with half-size `half`, for the set.
     virtual void destroyTileBodies(TileLayer* layer) { (void)layer; }

@@ -233,6 +233,7 @@ void Runtime::setBackground(Sprite* background) {
 void Runtime::addSprite(Sprite* actor) {
     if (!actor) return;
     m_sprites->addObject(actor);
+    if (SpriteObj* obj = actor->getSpriteObj()) DisplayPhysics::get().bodyAdded(obj);
     if (DeviceSeam::get().wantsRuntimeEvents(actor)) m_eventSprites->addObject(actor);
     broadcastRuntimeEvent(RT_SPRITEADDED, actor->getLabel().c_str(), nullptr);
 }

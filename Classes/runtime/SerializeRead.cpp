@@ -19,6 +19,7 @@
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
+#include "runtime/DisplayPhysics.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Serialize.h"
@@ -791,6 +792,7 @@ bool Serialize::deserializeText(const std::string& text, std::string* dropAfterP
         const Json* gravity = objectMember(*physics, "gravity");
         double gx = gravity ? numberOr(*gravity, "x", 0) : 0;
         double gy = gravity ? numberOr(*gravity, "y", 0) : 0;
+        DisplayPhysics::get().setGravity(gx, gy);
         if (stage) stage->setInitialGravity(gx, gy);
     }
     if (const Json* watchers = arrayMember(project, "watchers")) readWatchers(*watchers);
@@ -928,6 +930,7 @@ Sprite* Serialize::deserializeSprite(const Json& json) {
             p.friction = numberOr(*physics, "friction", 0.5);
             p.restitution = numberOr(*physics, "restitution", 0.2);
             obj->setPhysicsProperties(p);
+            DisplayPhysics::get().bodyRebuild(obj);
         }
     }
     if (const Json* costumes = RecordFields::ofType(f.costumes, rapidjson::kArrayType)) {

@@ -8,6 +8,7 @@
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
 #include "runtime/DeviceUIHelper.h"
+#include "runtime/DisplayPhysics.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sound.h"
@@ -117,7 +118,11 @@ bool Sprite::init(bool withDisplayObject) {
     return true;
 }
 
-Sprite::~Sprite() = default;
+Sprite::~Sprite() {
+    // The display object may outlive the actor (a layer still holds it); its
+    // body, which names the actor to the contacts, must not.
+    if (m_spriteObj && m_spriteObj->getPhysicsBody()) DisplayPhysics::get().bodyRemoved(m_spriteObj);
+}
 
 Sprite* Sprite::createSprite(engine::Dictionary* properties) {
     if (!properties) return nullptr;
@@ -512,15 +517,17 @@ Sprite* Sprite::clone(bool deep) {
         if (m_currentCostume >= 0) copy->setCostume(m_currentCostume);
     }
 
-    runtime->addSprite(copy);
-    if (Stage* stage = runtime->getStage()) stage->stageAdd(copy);
-
+    // The clone's body (made as it joins the runtime) has the source's
+    // settings, but is never static and turns freely.
     if (copy->m_spriteObj && m_spriteObj) {
         PhysicsProperties p = m_spriteObj->getPhysicsProperties();
         p.isStatic = false;
         p.fixedRotation = false;
         copy->m_spriteObj->setPhysicsProperties(p);
     }
+    runtime->addSprite(copy);
+    if (Stage* stage = runtime->getStage()) stage->stageAdd(copy);
+
     if (m_skeletonParts) {
         copy->m_skeletonParts = m_skeletonParts;
         copy->loadSkeleton(m_skeletonType, m_skeletonParts);

@@ -93,6 +93,8 @@ bool SpriteObj::init(runtime::Sprite* sprite, const std::string& file) {
 }
 
 SpriteObj::~SpriteObj() {
+    // However the actor went, its body goes with it.
+    if (m_physicsBody) DisplayPhysics::get().bodyRemoved(this);
     if (m_labelNode) m_labelNode->release();
     if (m_skeletonNode) m_skeletonNode->release();
 }

@@ -1,8 +1,10 @@
 // The actor properties of "set property" and "property of", answered by the
-// display objects. Physics properties read 0 and set nothing until actors
-// have bodies.
+// display objects and, for the physics ones, by the actors' bodies.
+#include <box2d/box2d.h>
+
 #include "runtime/BlockValue.h"
 #include "runtime/Costume.h"
+#include "runtime/Physics.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "runtime/SpriteObj.h"
@@ -15,6 +17,54 @@ namespace runtime {
 
 namespace {
 
+// Sets a physics property of an actor's body; false for a name that is none.
+bool setBodyProperty(SpriteObj* obj, const std::string& property, double v) {
+    Physics* physics = Physics::sharedInstance();
+    b2Body* body = obj->getPhysicsBody();
+    if (property == "density") physics->setDensity(obj, v);
+    else if (property == "friction") physics->setFriction(obj, v);
+    else if (property == "restitution") physics->setRestitution(obj, v);
+    else if (property == "angular velocity") physics->setAngularVelocity(obj, v);
+    else if (property == "angular damping") physics->setAngularDamping(obj, v);
+    else if (property == "linear damping") physics->setLinearDamping(obj, v);
+    else if (property == "x linear velocity" || property == "y linear velocity") {
+        // One component; the other is kept.
+        if (!body) return true;
+        b2Vec2 velocity = body->GetLinearVelocity();
+        bool x = property[0] == 'x';
+        physics->setLinearVelocity(obj, x ? v : velocity.x, x ? velocity.y : v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+BlockValue* bodyProperty(Sprite* actor, SpriteObj* obj, const std::string& property) {
+    static const struct {
+        const char* name;
+        BodyReading reading;
+    } READINGS[] = {
+        {"density", BodyReading::DENSITY},
+        {"friction", BodyReading::FRICTION},
+        {"restitution", BodyReading::RESTITUTION},
+        {"angular velocity", BodyReading::ANGULAR_VELOCITY},
+        {"angular damping", BodyReading::ANGULAR_DAMPING},
+        {"linear damping", BodyReading::LINEAR_DAMPING},
+        {"inertia", BodyReading::INERTIA},
+        {"x linear velocity", BodyReading::X_VELOCITY},
+        {"y linear velocity", BodyReading::Y_VELOCITY},
+        {"awake", BodyReading::AWAKE},
+    };
+    bool hasBody = obj->getPhysicsBody() != nullptr;
+    for (const auto& r : READINGS) {
+        if (property != r.name) continue;
+        double value = hasBody ? Physics::sharedInstance()->read(actor, r.reading) : 0;
+        if (r.reading == BodyReading::AWAKE) return BlockValue::createBoolean(value != 0);
+        return BlockValue::createDouble(value);
+    }
+    return nullptr;
+}
+
 class SpriteProperties : public ActorProperties {
 public:
     void setProperty(Sprite* actor, const std::string& property, BlockValue* value) override {
@@ -24,8 +74,17 @@ public:
             if (actor->hasCostumeWithName(name)) actor->setCostume(actor->getCostumeIdxByName(name));
             return;
         }
+        if (property == "x gravity" || property == "y gravity") {
+            // One component; the other is kept.
+            Physics* physics = Physics::sharedInstance();
+            double v = value->getDouble();
+            bool x = property[0] == 'x';
+            physics->updateGravity(x ? v : physics->getGravityX(), x ? physics->getGravityY() : v);
+            return;
+        }
         SpriteObj* obj = actor->getSpriteObj();
         if (!obj) return;
+        if (setBodyProperty(obj, property, value->getDouble())) return;
         if (property == "x position") {
             _doBlockMotionSetX(actor, value->getDouble());
         } else if (property == "y position") {
@@ -55,7 +114,10 @@ public:
             return BlockValue::createString(costume && actor->getCurrentCostume() >= 0 ? costume->getName() : "");
         }
         if (property == "costume #") return BlockValue::createInteger(actor->getCurrentCostume() + 1);
-        if (property == "x gravity" || property == "y gravity") return BlockValue::createDouble(0.0);
+        if (property == "x gravity" || property == "y gravity") {
+            Physics* physics = Physics::sharedInstance();
+            return BlockValue::createDouble(property[0] == 'x' ? physics->getGravityX() : physics->getGravityY());
+        }
 
         SpriteObj* obj = actor->getSpriteObj();
         Stage* stage = Runtime::sharedInstance()->getStage();
@@ -67,8 +129,7 @@ public:
         if (property == "size") return BlockValue::createDouble(obj->spriteGetScale() * 100);
         if (property == "width") return BlockValue::createDouble(obj->spriteGetWidth() * obj->spriteGetScale());
         if (property == "height") return BlockValue::createDouble(obj->spriteGetHeight() * obj->spriteGetScale());
-        if (property == "awake") return BlockValue::getFalse();
-        // density, friction, restitution, velocities, dampings, inertia
+        if (BlockValue* physical = bodyProperty(actor, obj, property)) return physical;
         return BlockValue::createDouble(0.0);
     }
 };

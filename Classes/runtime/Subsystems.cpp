@@ -20,6 +20,7 @@ void startSubsystems(Runtime& runtime) {
     installStageCaches(runtime);
     installAskPrompt(runtime);
     installDevices(runtime);
+    installPhysics(runtime);
 }
 
 }  // namespace runtime

@@ -18,6 +18,9 @@ void installAskPrompt(Runtime& runtime);
 // Which actors stand for devices, and the devices' stop at a full stop
 // (DeviceUIHelper.cpp).
 void installDevices(Runtime& runtime);
+// The physics world: its step and collision hats in the frame, a fresh world
+// at every reset, its watchers, the display objects' seam (PhysicsInstall.cpp).
+void installPhysics(Runtime& runtime);
 
 void startSubsystems(Runtime& runtime);
 

@@ -88,7 +88,7 @@ void TileLayer::placeTile(int col, int row, const std::string& setName) {
             render();
         }
     }
-    resetPhysics();
+    m_rebuildPending = true;
 }
 
 void TileLayer::removeTile(int col, int row) {
@@ -132,6 +132,7 @@ void TileLayer::addSpriteBatchChildren() {
 }
 
 void TileLayer::resetPhysics() {
+    m_rebuildPending = false;
     DisplayPhysics& physics = DisplayPhysics::get();
     physics.destroyTileBodies(this);
     clearSpriteBatchChildren();
@@ -222,38 +223,47 @@ void TileLayer::applyCamera() {
 }
 
 bool TileLayer::isActive(const std::string& setName) {
+    flushRebuild();
     return DisplayPhysics::get().isTileSetActive(this, setNameOf(setName));
 }
 
 void TileLayer::setActive(const std::string& setName, bool on) {
+    flushRebuild();
     DisplayPhysics::get().setTileSetActive(this, setNameOf(setName), on);
 }
 
 double TileLayer::getDensity(const std::string& setName) {
+    flushRebuild();
     return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_DENSITY);
 }
 
 void TileLayer::setDensity(const std::string& setName, double value) {
+    flushRebuild();
     DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_DENSITY, value);
 }
 
 double TileLayer::getFriction(const std::string& setName) {
+    flushRebuild();
     return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_FRICTION);
 }
 
 void TileLayer::setFriction(const std::string& setName, double value) {
+    flushRebuild();
     DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_FRICTION, value);
 }
 
 double TileLayer::getRestitution(const std::string& setName) {
+    flushRebuild();
     return DisplayPhysics::get().getTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_RESTITUTION);
 }
 
 void TileLayer::setRestitution(const std::string& setName, double value) {
+    flushRebuild();
     DisplayPhysics::get().setTileSetValue(this, setNameOf(setName), DisplayPhysics::TILE_RESTITUTION, value);
 }
 
 void TileLayer::visit() {
+    flushRebuild();
     applyCamera();
     engine::Layer::visit();
 }

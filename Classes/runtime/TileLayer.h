@@ -49,7 +49,9 @@ public:
     int getHeight() const { return getNumRows() * m_tileSize; }
 
     // One cell. A name that is no tile set empties the cell. Pictures and
-    // bodies are rebuilt even for a cell outside the map.
+    // bodies are rebuilt (even for a cell outside the map) once, before the
+    // layer draws, the world steps or a tile body is asked about: a script
+    // placing many tiles in a frame rebuilds the map once, not once a tile.
     void placeTile(int col, int row, const std::string& setName);
     void removeTile(int col, int row);
     // The set name of a cell: "" outside the map or for an empty cell.
@@ -58,6 +60,10 @@ public:
     void render();
     // Rebuilds the tile pictures and bodies.
     void resetPhysics();
+    // Rebuilds them when a placement asked for it.
+    void flushRebuild() {
+        if (m_rebuildPending) resetPhysics();
+    }
 
     // Switching tiles on or off rebuilds; the setters only store.
     void enableTiles(bool on);
@@ -82,7 +88,10 @@ public:
     engine::SpriteBatchNode* getSpriteBatchFor(int set);
     void addSpriteBatchChildren();
     void clearSpriteBatchChildren();
-    engine::Array* getTileSprites() const { return m_tileSprites; }
+    engine::Array* getTileSprites() {
+        flushRebuild();
+        return m_tileSprites;
+    }
     static const std::vector<std::string>& getTileSetInternalNames() { return tiles::setNames(); }
     static const TileSetBodyUserData* getTileSetBodyUserData(int set);
 
@@ -105,6 +114,7 @@ private:
     int m_tileSize = TILE_SIZE;
     bool m_tilesEnabled = false;
     bool m_scrollBgOffset = false;
+    bool m_rebuildPending = false;
     Sprite* m_camera = nullptr;  // not owned
     engine::Vec2 m_scrollOffset;
     engine::RefPtr<engine::Array> m_tileSprites;

@@ -56,7 +56,7 @@ TEST_F(FrameTest, EntriesRunPhaseByPhaseAndWhatWasDeferredLast) {
 
     std::vector<std::string> phases = frame.describe();
     ASSERT_EQ(phases.size(), PHASE_COUNT);
-    EXPECT_EQ(phases.front(), "physics: test physics test pen");
+    EXPECT_EQ(phases.front(), "physics: physics step test physics test pen");
     EXPECT_EQ(phases[static_cast<std::size_t>(Phase::TURNS)], "turns: turns");
     EXPECT_EQ(phases.back(), "deferred:");
 }

@@ -5,50 +5,50 @@
 
 // The rows of the category "physics", in table order (see BlockRows.h).
 #define QUIBLY_PHYSICS_ROWS(ROW) \
-    ROW(TODO, registerSpriteCollision, "when actor collides", HAT) \
-    ROW(TODO, valuePhysicsGetProperty, "get property {choice:getphysics} of {actortiles}", REPORTER) \
-    ROW(TODO, blockPhysicsApply, "apply {choice:setphysics} to {actortiles} with {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsApplyXY, "apply {choice:setphysicsxy} to {actortiles} with x:{number:0} y:{number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetActorActive, "set active on {actortiles} to {boolean}", COMMAND) \
-    ROW(TODO, blockPhysicsSetActorStatic, "set static on {actortiles} to {boolean}", COMMAND) \
-    ROW(TODO, blockPhysicsSetActorGeometry, "set shape on {actor} to {choice:geometry}", COMMAND) \
-    ROW(TODO, valuePhysicsCollidedWithSprite, "collided with {where:select actor}?", REPORTER) \
-    ROW(TODO, valuePhysicsCollidedWithName, "collided with actor name", REPORTER) \
-    ROW(TODO, valuePhysicsTouchingActor, "is touching {where}?", REPORTER) \
-    ROW(TODO, blockPhysicsApplyForce, "apply force {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsApplyImpulse, "apply impulse {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsApplyForceAngle, "apply force {number:0} at {angle:0} degrees", COMMAND) \
-    ROW(TODO, blockPhysicsApplyImpulseAngle, "apply impulse {number:0} at {angle:0} degrees", COMMAND) \
-    ROW(TODO, blockPhysicsApplyForceXY, "apply horizontal {number:0} and vertical {number:0} force", COMMAND) \
-    ROW(TODO, blockPhysicsApplyImpulseXY, "apply horizontal {number:0} and vertical {number:0} impulse", COMMAND) \
-    ROW(TODO, blockPhysicsApplyTorque, "apply torque {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetActive, "set active {boolean}", COMMAND) \
-    ROW(TODO, blockPhysicsSetStatic, "set static {boolean}", COMMAND) \
-    ROW(TODO, blockPhysicsSetGeometry, "set shape to {choice:geometry}", COMMAND) \
-    ROW(TODO, blockPhysicsSetDensity, "set density to {number:10}", COMMAND) \
-    ROW(TODO, blockPhysicsSetFriction, "set friction to {number:0.5}", COMMAND) \
-    ROW(TODO, blockPhysicsSetRestitution, "set restitution to {number:0.2}", COMMAND) \
-    ROW(TODO, blockPhysicsSetAngularDamping, "set angular damping to {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetAngularVelocity, "set angular velocity to {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetLinearDamping, "set linear damping to {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetLinearVelocity, "set linear velocity to {number:0}", COMMAND) \
-    ROW(TODO, blockPhysicsSetLinearVelocityXY, "set linear velocity to {number:0} by {number:0}", COMMAND) \
-    ROW(TODO, valuePhysicsDensity, "density", REPORTER) \
-    ROW(TODO, valuePhysicsFriction, "friction", REPORTER) \
-    ROW(TODO, valuePhysicsRestitution, "restitution", REPORTER) \
-    ROW(TODO, valuePhysicsAngularVelocity, "angular velocity", REPORTER) \
-    ROW(TODO, valuePhysicsInertia, "inertia", REPORTER) \
-    ROW(TODO, valuePhysicsIsAwake, "is awake?", REPORTER) \
-    ROW(TODO, valuePhysicsIsActive, "is active?", REPORTER) \
-    ROW(TODO, valuePhysicsXVelocity, "x linear veocity", REPORTER) \
-    ROW(TODO, valuePhysicsYVelocity, "y linear velocity", REPORTER) \
-    ROW(TODO, valuePhysicsAngularDamping, "angular damping", REPORTER) \
-    ROW(TODO, valuePhysicsLinearDamping, "linear damping", REPORTER) \
-    ROW(TODO, blockPhysicsSetGravity, "set gravity to {number:0} by {number:10}", COMMAND) \
-    ROW(TODO, valuePhysicsXGravity, "x gravity", REPORTER) \
-    ROW(TODO, valuePhysicsYGravity, "y gravity", REPORTER) \
-    ROW(TODO, blockPhysicsStart, "start physics", COMMAND) \
-    ROW(TODO, blockPhysicsStop, "stop physics", COMMAND)
+    ROW(BUILT, registerSpriteCollision, "when actor collides", HAT) \
+    ROW(BUILT, valuePhysicsGetProperty, "get property {choice:getphysics} of {actortiles}", REPORTER) \
+    ROW(BUILT, blockPhysicsApply, "apply {choice:setphysics} to {actortiles} with {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyXY, "apply {choice:setphysicsxy} to {actortiles} with x:{number:0} y:{number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetActorActive, "set active on {actortiles} to {boolean}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetActorStatic, "set static on {actortiles} to {boolean}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetActorGeometry, "set shape on {actor} to {choice:geometry}", COMMAND) \
+    ROW(BUILT, valuePhysicsCollidedWithSprite, "collided with {where:select actor}?", REPORTER) \
+    ROW(BUILT, valuePhysicsCollidedWithName, "collided with actor name", REPORTER) \
+    ROW(BUILT, valuePhysicsTouchingActor, "is touching {where}?", REPORTER) \
+    ROW(BUILT, blockPhysicsApplyForce, "apply force {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyImpulse, "apply impulse {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyForceAngle, "apply force {number:0} at {angle:0} degrees", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyImpulseAngle, "apply impulse {number:0} at {angle:0} degrees", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyForceXY, "apply horizontal {number:0} and vertical {number:0} force", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyImpulseXY, "apply horizontal {number:0} and vertical {number:0} impulse", COMMAND) \
+    ROW(BUILT, blockPhysicsApplyTorque, "apply torque {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetActive, "set active {boolean}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetStatic, "set static {boolean}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetGeometry, "set shape to {choice:geometry}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetDensity, "set density to {number:10}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetFriction, "set friction to {number:0.5}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetRestitution, "set restitution to {number:0.2}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetAngularDamping, "set angular damping to {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetAngularVelocity, "set angular velocity to {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetLinearDamping, "set linear damping to {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetLinearVelocity, "set linear velocity to {number:0}", COMMAND) \
+    ROW(BUILT, blockPhysicsSetLinearVelocityXY, "set linear velocity to {number:0} by {number:0}", COMMAND) \
+    ROW(BUILT, valuePhysicsDensity, "density", REPORTER) \
+    ROW(BUILT, valuePhysicsFriction, "friction", REPORTER) \
+    ROW(BUILT, valuePhysicsRestitution, "restitution", REPORTER) \
+    ROW(BUILT, valuePhysicsAngularVelocity, "angular velocity", REPORTER) \
+    ROW(BUILT, valuePhysicsInertia, "inertia", REPORTER) \
+    ROW(BUILT, valuePhysicsIsAwake, "is awake?", REPORTER) \
+    ROW(BUILT, valuePhysicsIsActive, "is active?", REPORTER) \
+    ROW(BUILT, valuePhysicsXVelocity, "x linear veocity", REPORTER) \
+    ROW(BUILT, valuePhysicsYVelocity, "y linear velocity", REPORTER) \
+    ROW(BUILT, valuePhysicsAngularDamping, "angular damping", REPORTER) \
+    ROW(BUILT, valuePhysicsLinearDamping, "linear damping", REPORTER) \
+    ROW(BUILT, blockPhysicsSetGravity, "set gravity to {number:0} by {number:10}", COMMAND) \
+    ROW(BUILT, valuePhysicsXGravity, "x gravity", REPORTER) \
+    ROW(BUILT, valuePhysicsYGravity, "y gravity", REPORTER) \
+    ROW(BUILT, blockPhysicsStart, "start physics", COMMAND) \
+    ROW(BUILT, blockPhysicsStop, "stop physics", COMMAND)
 
 namespace runtime {
 
