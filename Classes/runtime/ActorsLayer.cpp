@@ -101,14 +101,32 @@ void ActorsLayer::setContentSize(const engine::Size& size) {
 
 // ---- drawing ----
 
+void ActorsLayer::addOverlay(engine::Node* node) {
+    if (!node || node == m_content || node->getParent() == this) return;
+    if (node->getParent()) node->removeFromParent();
+    // Above the content node (z 0), so it comes after it.
+    engine::Node::addChild(node, 1, node->getTag());
+}
+
 void ActorsLayer::visit() {
     if (!isVisible()) return;
     updateDisplayedColorAndOpacity();
     engine::Renderer& renderer = engine::Renderer::instance();
     renderer.pushTransform(nodeToParentTransform());
     sortAllChildren();
-    visitChildren(0, m_children.size());
+    // The content node is the first child: every overlay has a higher z.
+    visitChildren(0, 1);
     draw();
+    visitChildren(1, m_children.size());
+    renderer.popTransform();
+}
+
+void ActorsLayer::visitActors() {
+    if (!isVisible() || !m_content) return;
+    updateDisplayedColorAndOpacity();
+    engine::Renderer& renderer = engine::Renderer::instance();
+    renderer.pushTransform(nodeToParentTransform());
+    m_content->visit();
     renderer.popTransform();
 }
 

@@ -63,8 +63,15 @@ public:
     engine::Array* getTouches() const { return m_touches; }
     const TiltKeys& getTilt() const { return m_tilt; }
 
-    // The actors, then every bubble on top of them whatever their z-order.
+    // Nodes drawn over the actors and their bubbles, on the layer itself so
+    // they stay put while the world scrolls (the watchers).
+    void addOverlay(engine::Node* node);
+
+    // The actors, then every bubble on top of them whatever their z-order,
+    // then the overlays.
     void visit() override;
+    // The actors alone, as the colour tests see the stage.
+    void visitActors();
     // The stage's bubble and every actor's bubble.
     void draw() override;
     // One bubble: a laid-out label, the bubble's lower-left corner (y up) and

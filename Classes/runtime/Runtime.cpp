@@ -151,6 +151,8 @@ void Runtime::cleanup() {
             m_sprites->removeObject(actor);
         }
     }
+    // The watchers show the defaults just put back.
+    m_watchers.updateAll();
 }
 
 void Runtime::haltRunningScripts(Sprite* actor, Script* except) {

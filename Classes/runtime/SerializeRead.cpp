@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
+#include "runtime/ColorText.h"
 #include "runtime/Costume.h"
 #include "runtime/DisplayPhysics.h"
 #include "runtime/Runtime.h"
@@ -274,17 +275,38 @@ void readWatchers(const Json& array) {
         const Json* name = member(record, "name");
         const Json* label = member(record, "label");
         if (!name && !label) continue;
+        std::string target;
+        Sprite* owner = runtime->getBackground();
+        if (stringMember(record, "target", target)) {
+            // Without its actor the watcher would show a stage variable of the same name.
+            owner = runtime->getSpriteByName(target.c_str());
+            if (!owner) {
+                engine::log("watcher of a missing actor left out: %s", target.c_str());
+                continue;
+            }
+        }
         Watcher* watcher = Watcher::create();
+        watcher->setSprite(owner);
         if (name && name->IsString()) watcher->setName(name->GetString());
         if (label && label->IsString()) watcher->setLabel(label->GetString());
         const Json* func = member(record, "func");
         if (func && func->IsString()) watcher->setFunc(func->GetString());
-        std::string target;
-        if (stringMember(record, "target", target)) {
-            watcher->setSprite(runtime->getSpriteByName(target.c_str()));
-        } else {
-            watcher->setSprite(runtime->getBackground());
+        watcher->setType(intOf(member(record, "mode"), 0));
+        const Json* sliderMin = member(record, "sliderMin");
+        const Json* sliderMax = member(record, "sliderMax");
+        if (sliderMin && sliderMin->IsNumber() && sliderMax && sliderMax->IsNumber()) {
+            watcher->setSliderRange(sliderMin->GetDouble(), sliderMax->GetDouble());
         }
+        const Json* fraction = member(record, "sliderFraction");
+        if (fraction && fraction->IsBool()) watcher->setAllowFraction(fraction->IsTrue());
+        const Json* x = member(record, "x");
+        const Json* y = member(record, "y");
+        if (x && x->IsNumber() && y && y->IsNumber()) {
+            watcher->watcherSetPosition(engine::Vec2(float(x->GetDouble()), float(y->GetDouble())));
+        }
+        // The colour text already reads as 0xRRGGBBAA.
+        std::string color;
+        if (stringMember(record, "color", color)) watcher->setColor(parseColorText(color));
         const Json* visible = member(record, "visible");
         if (visible && visible->IsBool()) watcher->watcherSetVisible(visible->IsTrue());
         const Json* value = member(record, "value");

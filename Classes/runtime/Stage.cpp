@@ -185,6 +185,9 @@ void Stage::setCanvasSize(const engine::Size& size) {
     for (engine::Node* child : m_actorsLayer->getContent()->getChildren()) {
         if (SpriteObj* obj = dynamic_cast<SpriteObj*>(child)) obj->updateNodePosition();
     }
+    for (std::size_t i = 0; i < m_watchers->count(); ++i) {
+        m_watchers->at<Watcher>(i)->updateNodePosition(m_canvasHeight);
+    }
     if (m_tileLayer->isTilesEnabled() && m_tileLayer->getNumRows() > 0 && m_tileLayer->getNumCols() > 0) {
         m_tileLayer->resetPhysics();
     }
@@ -300,10 +303,18 @@ void Stage::stageRemove(Sprite* sprite) {
 void Stage::stageRemoveAll() { m_actorsLayer->removeAllChildren(); }
 
 void Stage::addWatcher(Watcher* watcher) {
-    if (watcher && !m_watchers->containsObject(watcher)) m_watchers->addObject(watcher);
+    if (!watcher || m_watchers->containsObject(watcher)) return;
+    m_watchers->addObject(watcher);
+    m_actorsLayer->addOverlay(watcher);
+    watcher->updateNodePosition(m_canvasHeight);
 }
 
-void Stage::removeWatcher(Watcher* watcher) { m_watchers->removeObject(watcher); }
+void Stage::removeWatcher(Watcher* watcher) {
+    if (!watcher || !m_watchers->containsObject(watcher)) return;
+    engine::RefPtr<Watcher> keep(watcher);
+    m_watchers->removeObject(watcher);
+    if (watcher->getParent() == m_actorsLayer) watcher->removeFromParent();
+}
 
 double Stage::getDockedBubbleHeight() const {
     Sprite* background = Runtime::hasSharedInstance() ? Runtime::sharedInstance()->getBackground() : nullptr;
@@ -349,7 +360,8 @@ std::vector<uint8_t> Stage::getBuffer(Sprite* sprite, int* width, int* height) {
     target->begin();
     m_backgroundLayer->visit();
     if (m_penNode) m_penNode->visit();
-    m_actorsLayer->visit();
+    // Bubbles and watchers are no colours of the stage.
+    m_actorsLayer->visitActors();
     target->end();
     if (obj) obj->setVisible(wasVisible);
     return target->readPixels(static_cast<int>(r.x), static_cast<int>(r.y), w, h);

@@ -21,6 +21,7 @@ void startSubsystems(Runtime& runtime) {
     installAskPrompt(runtime);
     installDevices(runtime);
     installPhysics(runtime);
+    installWatcherRefreshers(runtime);
 }
 
 }  // namespace runtime

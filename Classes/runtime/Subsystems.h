@@ -21,6 +21,9 @@ void installDevices(Runtime& runtime);
 // The physics world: its step and collision hats in the frame, a fresh world
 // at every reset, its watchers, the display objects' seam (PhysicsInstall.cpp).
 void installPhysics(Runtime& runtime);
+// What the motion, looks and volume watchers show when all are refreshed
+// (WatcherRefreshers.cpp).
+void installWatcherRefreshers(Runtime& runtime);
 
 void startSubsystems(Runtime& runtime);
 

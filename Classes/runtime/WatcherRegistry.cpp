@@ -97,6 +97,8 @@ void WatcherRegistry::show(Sprite* actor, StepFunction reporter, const char* nam
         watcher->setLabel(name);
     }
     watcher->watcherSetVisible(visible);
+    watcher->watcherSetPosition(engine::Vec2(STACK_LEFT, m_stackY));
+    m_stackY += watcher->getBoxHeight() + STACK_GAP;
     add(watcher);
     updateAll();
 }

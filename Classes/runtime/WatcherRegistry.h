@@ -38,7 +38,10 @@ public:
     void add(Watcher* watcher);
     int count() const { return static_cast<int>(m_watchers->count()); }
     Watcher* at(int i) const;
-    void clear() { m_watchers->removeAllObjects(); }
+    void clear() {
+        m_watchers->removeAllObjects();
+        m_stackY = STACK_TOP;
+    }
     // The registry's watchers of that actor leave it and the stage.
     void removeWatchersOf(Sprite* actor);
 
@@ -51,12 +54,19 @@ public:
     void show(Sprite* actor, StepFunction reporter, const char* name, bool visible);
     void updateAll();
 
+    // Where watchers that a block shows for the first time go: one below
+    // the other down the stage's left edge.
+    static constexpr float STACK_LEFT = 5;
+    static constexpr float STACK_TOP = 5;
+    static constexpr float STACK_GAP = 4;
+
 private:
     const Refresher* findRefresher(StepFunction reporter) const;
 
     engine::RefPtr<engine::Array> m_watchers;
     std::vector<std::pair<StepFunction, Refresher>> m_refreshers;
     Runtime& m_runtime;
+    float m_stackY = STACK_TOP;
 };
 
 }  // namespace runtime

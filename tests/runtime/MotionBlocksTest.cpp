@@ -106,25 +106,20 @@ TEST_F(MotionTest, ReportersGivePositionDirectionAndAngle) {
 
 TEST_F(MotionTest, WatchersFollowEveryMoveAndTurn) {
     const std::pair<const char*, std::vector<std::string>> steps[] = {
-        // The direction watcher shows its loaded value until a turn.
-        {"goto", {"30", "-40", "0"}},      // n = 30, m = -40
-        {"change x", {"60", "-40", "0"}},  // by n
-        {"set y", {"60", "30", "0"}},
+        // The load's clean-up refreshed the direction watcher.
+        {"goto", {"30", "-40", "90"}},      // n = 30, m = -40
+        {"change x", {"60", "-40", "90"}},  // by n
+        {"set y", {"60", "30", "90"}},
         {"turn ccw", {"60", "30", "60"}},
         {"point", {"60", "30", "30"}},
-        {"move", {}},                        // 30 along direction 30: x + 15, y + 15√3
+        // 30 along direction 30: x + 15, y + 15√3 = 55.98..., shown to a tenth.
+        {"move", {"75", "56", "30"}},
     };
     setNumbers(30, -40);
     for (const auto& step : steps) {
         send(step.first);
         std::vector<std::string> shown = {watched("x position"), watched("y position"), watched("direction")};
-        if (std::string(step.first) == "move") {
-            EXPECT_NEAR(std::stod(shown[0]), 75, 1e-6);
-            EXPECT_NEAR(std::stod(shown[1]), 30 + 15 * std::sqrt(3.0), 1e-6);
-            EXPECT_EQ(shown[2], "30");
-        } else {
-            EXPECT_EQ(shown, step.second) << step.first;
-        }
+        EXPECT_EQ(shown, step.second) << step.first;
     }
 }
 

@@ -399,7 +399,8 @@ TEST_F(Scheduler, WatcherRegistry) {
     EXPECT_EQ(rt->getNumWatchers(), 3);
     rt->triggerFlag();
     frames(60);
-    EXPECT_NEAR(rt->getWatcherAt(2)->getValue(), 59.0 / 60, 0.002);  // whole milliseconds, one frame ago
+    // 59/60 s (whole milliseconds, one frame ago), shown to a tenth.
+    EXPECT_EQ(rt->getWatcherAt(2)->getValueText(), "1");
     rt->removeWatcher(cat, nullptr, "score");
     EXPECT_EQ(rt->getNumWatchers(), 2);
     rt->removeSprite(cat);
