@@ -257,10 +257,12 @@ TEST_F(PhysicsBlocksTest, WatchersShowTheBodyAfterEachStep) {
     Watcher* density = watch(nullptr, "valuePhysicsDensity");
     physics()->runSimulation();
     frames(10);
-    // The y velocity watcher shows the body's velocity, not the gravity.
-    EXPECT_NEAR(vy->getValue(), bodyOf(b)->GetLinearVelocity().y, 1e-4);
+    // The y velocity watcher shows the body's velocity, not the gravity
+    // (watchers show numbers to a tenth).
+    auto tenth = [](double v) { return std::round(v * 10) / 10; };
+    EXPECT_NEAR(vy->getValue(), tenth(bodyOf(b)->GetLinearVelocity().y), 1e-4);
     EXPECT_GT(vy->getValue(), 1);
-    EXPECT_DOUBLE_EQ(y->getValue(), 180 - b->getSpriteObj()->spriteGetPositionY());
+    EXPECT_DOUBLE_EQ(y->getValue(), tenth(180 - b->getSpriteObj()->spriteGetPositionY()));
     rt->updateAllWatchers();
     EXPECT_EQ(vy->getLabel(), "Ball");
     EXPECT_EQ(gravity->getLabel(), "y gravity");
