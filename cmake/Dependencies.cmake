@@ -8,6 +8,8 @@ pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 # (libminizip-dev, zlib1g-dev).
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+# HTTP and HTTPS transfers (libcurl4-openssl-dev).
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
 # Graphics: software rendering, picture decoding and text.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

@@ -28,6 +28,10 @@ endif()
 # source; empty means "not set" (the runtime override can still give one).
 set(QUIBLY_BUILD_VERSION "${PROJECT_VERSION}" CACHE STRING "Build version the desktop host reports")
 set(QUIBLY_DISPLAY_VERSION "${PROJECT_VERSION}" CACHE STRING "Product display version the desktop host reports")
+# The web service the app talks to when the host names none (QUIBLY_SERVICE on
+# the desktop); it may carry a port. The default is the local service of
+# tools/service on its default port.
+set(QUIBLY_SERVICE_HOST "localhost:8443" CACHE STRING "Host (and port) of the web service")
 set(QUIBLY_CIPHER_KEY_HEX "" CACHE STRING "8-byte key for enciphered project documents, as 16 hex digits")
 if(NOT QUIBLY_CIPHER_KEY_HEX STREQUAL "" AND NOT QUIBLY_CIPHER_KEY_HEX MATCHES "^[0-9A-Fa-f]+$")
   message(FATAL_ERROR "QUIBLY_CIPHER_KEY_HEX must be 16 hex digits")

@@ -108,6 +108,7 @@ DesktopSettings DesktopSettings::fromEnvironment() {
     if (!cipher.empty()) settings.cipher = cipher;
     settings.certsPath = envText("QUIBLY_CA_BUNDLE");
     settings.openUrl = envText("QUIBLY_OPEN_URL");
+    settings.serviceHost = envText("QUIBLY_SERVICE");
     const bool display = !envText("DISPLAY").empty() || !envText("WAYLAND_DISPLAY").empty();
     settings.browser = display && !envFlag("QUIBLY_NO_BROWSER");
     return settings;
@@ -265,6 +266,8 @@ bool DesktopHost::callString(const std::string& cls, const std::string& method, 
         result = QUIBLY_DISPLAY_VERSION;
     } else if (method == "getOpenUrl") {
         result = getSettings().openUrl;
+    } else if (method == "getServiceHost") {
+        result = getSettings().serviceHost;
     } else {
         return false;
     }

@@ -10,6 +10,8 @@
 //   QUIBLY_OPEN_URL=LINK    the link that opened the app (the player's command
 //                           line sets it too, through setOpenUrl)
 //   QUIBLY_NO_BROWSER=1     openURL prints the link even with a display
+//   QUIBLY_SERVICE=HOST     the web service's host, with an optional port
+//                           ("localhost:8443"); else the build's default
 // The writable folder holds what the host keeps: "device-id" (made once, a
 // random UUID) and "analytics.jsonl", one JSON object per analytics event:
 //   {"time":<engine ms>,"event":"<name>","params":{"<key>":"<value>",...}}
@@ -30,6 +32,7 @@ struct DesktopSettings {
     std::string certsPath;  // empty: the system bundle
     std::string openUrl;
     bool browser = false;   // a display is there and links may open in it
+    std::string serviceHost;  // empty: the build's default
 
     static DesktopSettings fromEnvironment();
 };

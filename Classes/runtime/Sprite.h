@@ -260,6 +260,11 @@ public:
     void setLastActorCollisionNormal(engine::Vec2 normal) { m_lastActorCollisionNormal = normal; }
     engine::Vec2 getLastActorCollisionNormal() const { return m_lastActorCollisionNormal; }
     void networkAPICallback(engine::Ref* node, const std::string& reply);
+    // A new web request starts: no result, and not ready.
+    void clearNetworkResult() {
+        m_networkResult.clear();
+        m_networkResultReady = false;
+    }
     const std::string& getNetworkResult() const { return m_networkResult; }
     bool isNetworkResultReady() const { return m_networkResultReady; }
 

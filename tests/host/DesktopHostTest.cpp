@@ -200,7 +200,7 @@ TEST_F(DesktopHostTest, SettingsDecideConnectivityCertificatesAndTheOpeningLink)
 
 TEST_F(DesktopHostTest, SettingsComeFromTheEnvironment) {
     const char* names[] = {"QUIBLY_OFFLINE", "QUIBLY_CIPHER", "QUIBLY_CA_BUNDLE", "QUIBLY_OPEN_URL",
-                           "QUIBLY_NO_BROWSER", "DISPLAY", "WAYLAND_DISPLAY"};
+                           "QUIBLY_NO_BROWSER", "QUIBLY_SERVICE", "DISPLAY", "WAYLAND_DISPLAY"};
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* name : names) {
         if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
@@ -210,18 +210,21 @@ TEST_F(DesktopHostTest, SettingsComeFromTheEnvironment) {
     EXPECT_FALSE(plain.offline);
     EXPECT_EQ(plain.cipher, "DES");
     EXPECT_EQ(plain.certsPath, "");
+    EXPECT_EQ(plain.serviceHost, "");
     EXPECT_FALSE(plain.browser);
 
     setenv("QUIBLY_OFFLINE", "True", 1);
     setenv("QUIBLY_CIPHER", "none", 1);
     setenv("QUIBLY_CA_BUNDLE", "/srv/ca.pem", 1);
     setenv("QUIBLY_OPEN_URL", "https://example.org/play?p=9", 1);
+    setenv("QUIBLY_SERVICE", "localhost:18443", 1);
     setenv("DISPLAY", ":0", 1);
     const DesktopSettings set = DesktopSettings::fromEnvironment();
     EXPECT_TRUE(set.offline);
     EXPECT_EQ(set.cipher, "none");
     EXPECT_EQ(set.certsPath, "/srv/ca.pem");
     EXPECT_EQ(set.openUrl, "https://example.org/play?p=9");
+    EXPECT_EQ(set.serviceHost, "localhost:18443");
     EXPECT_TRUE(set.browser);
     setenv("QUIBLY_NO_BROWSER", "1", 1);
     EXPECT_FALSE(DesktopSettings::fromEnvironment().browser);

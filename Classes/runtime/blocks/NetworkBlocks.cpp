@@ -1,14 +1,20 @@
 // Block functions without a category: the key-value store of the device and
 // web requests. The store is the table "userdata" of the device database,
 // opened and closed around every block; names and values are always bound
-// as statement parameters.
+// as statement parameters. A web request is a GET on the shared transfer
+// engine whose URL the project chose: http and https only, never with the
+// service's credentials, and a failed one gives no result text (its error
+// text is not a reply).
 #include "runtime/blocks/NetworkBlocks.h"
 
 #include "data/Db.h"
+#include "data/HttpRequest.h"
 #include "data/StoreLayout.h"
+#include "engine/Boxed.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
 #include "runtime/Script.h"
+#include "runtime/Sprite.h"
 #include "runtime/Utils.h"
 #include "runtime/blocks/VarBlocks.h"
 
@@ -67,8 +73,37 @@ BlockValue* valueNetworkParse(Script* script, const StepArgs& args) {
     return parsed ? parsed : BlockValue::getNil();
 }
 
-// The web request rows come with the HTTP service; until then they are TODO
-// in the list: each does nothing and logs "not implemented" once.
-QUIBLY_NETWORK_ROWS(QUIBLY_PLACEHOLDER_ROW)
+BlockValue* blockNetworkAPI(Script* script, const StepArgs& args) {
+    script->setYield(true);
+    Sprite* actor = script->getSprite();
+    if (!actor) return nullptr;
+    if (!script->hasData()) {
+        script->makeData<engine::Bool>(true);  // the request is out
+        actor->clearNetworkResult();
+        data::HttpRequest* http = data::HttpRequest::sharedHttpRequest();
+        // They stay so for the requests that follow.
+        http->setConnectTimeout(10);
+        http->setTransferTimeout(10);
+        std::string url;
+        for (std::size_t i = 0; i < args.size(); ++i) url += script->evaluateExpression(args[i])->getStdString();
+        auto reply = [actor](engine::Ref* sender, data::HttpResponsePacket* response) {
+            actor->networkAPICallback(sender, response->succeeded ? response->data : std::string());
+        };
+        if (!http->addProjectGetTask(url, actor, reply, nullptr)) actor->networkAPICallback(nullptr, "");
+    } else if (actor->isNetworkResultReady()) {
+        return nullptr;
+    }
+    script->setSkipArgCompute(true);
+    return BlockValue::getTrue();
+}
+
+BlockValue* valueNetworkResult(Script* script, const StepArgs&) {
+    Sprite* actor = script->getSprite();
+    if (!actor || !actor->isNetworkResultReady()) return BlockValue::getNil();
+    const std::string& text = actor->getNetworkResult();
+    BlockValue* parsed = BlockValue::fromJson(text);
+    if (parsed && (parsed->isList() || parsed->isObject())) return parsed;
+    return BlockValue::createString(text);
+}
 
 }  // namespace runtime

@@ -7,9 +7,9 @@
 #define QUIBLY_NETWORK_ROWS(ROW) \
     ROW(BUILT, blockNetworkSaveValue, "save {string:value} as {string:name} for {choice:permissions}", COMMAND, SPECIAL) \
     ROW(BUILT, blockNetworkLoadValue, "read {string:name} into {variables}", COMMAND, SPECIAL) \
-    ROW(TODO, blockNetworkAPI, "network {string}{varargs}", COMMAND, SPECIAL) \
+    ROW(BUILT, blockNetworkAPI, "network {string}{varargs}", COMMAND, SPECIAL) \
     ROW(BUILT, valueNetworkParse, "parse text {string}", REPORTER | STACKS, SPECIAL) \
-    ROW(TODO, valueNetworkResult, "network result", REPORTER | STACKS, SPECIAL)
+    ROW(BUILT, valueNetworkResult, "network result", REPORTER | STACKS, SPECIAL)
 
 namespace runtime {
 
