@@ -158,6 +158,10 @@ void Runtime::removeAnimations() {
 
 void Runtime::resetTimer() { m_timer = now31(); }
 
-double Runtime::getElapsedTimerSeconds() const { return static_cast<unsigned>(now31() - m_timer) / 1000.0; }
+double Runtime::getElapsedTimerSeconds() const {
+    // Both ends are kept in 31 bits: across the wrap the plain difference
+    // would be 2^32 less the time, not the time.
+    return ((now31() - m_timer) & 0x7fffffffu) / 1000.0;
+}
 
 }  // namespace runtime

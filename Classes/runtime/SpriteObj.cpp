@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "engine/Label.h"
 #include "engine/Clock.h"
@@ -278,15 +279,24 @@ void SpriteObj::setOpacity(uint8_t opacity) {
 }
 
 const uint8_t* SpriteObj::getBuffer() {
+    const display::Box bounds = spriteGetBounds();
     display::Box r = spriteGetClippedBounds();
-    int w = static_cast<int>(r.width);
-    int h = static_cast<int>(r.height);
+    // A box of NaN or infinity has no pixels (and no integer size).
+    const bool finite = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+                        std::isfinite(r.height) && r.width < 1e9 && r.height < 1e9;
+    int w = finite ? static_cast<int>(r.width) : 0;
+    int h = finite ? static_cast<int>(r.height) : 0;
     if (w <= 0 || h <= 0) {
         setDirty();
         m_bufferWidth = m_bufferHeight = 0;
         return nullptr;
     }
-    if (m_hasBuffer && w == m_bufferWidth && h == m_bufferHeight) return m_buffer.data();
+    // A clipped actor that moves shows another part of itself at the same size.
+    const double clipX = r.x - bounds.x, clipY = r.y - bounds.y;
+    if (m_hasBuffer && w == m_bufferWidth && h == m_bufferHeight && clipX == m_bufferClipX &&
+        clipY == m_bufferClipY) {
+        return m_buffer.data();
+    }
     setDirty();
     Stage* stage = currentStage();
     engine::RenderTexture* target = stage ? stage->getRenderBuffer() : nullptr;
@@ -298,6 +308,8 @@ const uint8_t* SpriteObj::getBuffer() {
     m_buffer = target->readPixels(static_cast<int>(r.x), static_cast<int>(r.y), w, h);
     m_bufferWidth = w;
     m_bufferHeight = h;
+    m_bufferClipX = clipX;
+    m_bufferClipY = clipY;
     m_hasBuffer = true;
     return m_buffer.data();
 }

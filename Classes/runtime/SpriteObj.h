@@ -129,7 +129,8 @@ public:
     bool spriteWithinBounds(double x, double y) const;
     // The actor's own pixels inside its clipped bounds as R, G, B, A bytes
     // (premultiplied), top row first; none when the box is empty. Cached
-    // until the picture changes (costume, scale, rotation, style, text, effect).
+    // until the picture changes (costume, scale, rotation, style, text,
+    // effect) or the stage's edges cut it elsewhere.
     const uint8_t* getBuffer();
     int getBufferSize() const { return m_bufferWidth * m_bufferHeight; }
     int getBufferWidth() const { return m_bufferWidth; }
@@ -196,6 +197,8 @@ private:
     std::vector<uint8_t> m_buffer;
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
+    double m_bufferClipX = 0;  // how much of the box the stage's edges cut off
+    double m_bufferClipY = 0;
     bool m_hasBuffer = false;
     std::string m_skeletonType;
     engine::RefPtr<engine::Dictionary> m_skeletonImages;
