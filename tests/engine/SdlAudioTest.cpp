@@ -93,8 +93,10 @@ TEST_F(SdlAudioTest, MusicPlaysAndReportsItsEnd) {
 }
 
 TEST_F(SdlAudioTest, EffectsEndAndIdsAreNeverReused) {
-    unsigned a = audio->playEffect(shortWav, false);
+    // The long one first: loading it takes a while under ThreadSanitizer,
+    // long enough for the 150 ms one to end before it is looked at.
     unsigned b = audio->playEffect(longWav, false);
+    unsigned a = audio->playEffect(shortWav, false);
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_NE(a, b);
