@@ -4,6 +4,8 @@
 // per iteration.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/Core.h"
 #include "runtime/Block.h"
 #include "runtime/BlockValue.h"
@@ -11,6 +13,7 @@
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
+#include "runtime/Watcher.h"
 
 using namespace runtime;
 
@@ -143,6 +146,24 @@ void BM_VariableSet(benchmark::State& state) {
     f.runBlock(state, command("blockVarSet", {literal("counter"), literal("5")}));
 }
 BENCHMARK(BM_VariableSet);
+
+// A watched variable changing: the registry finds the watcher and it shows
+// the new value (as every set and change of a watched variable does).
+void BM_WatcherUpdate(benchmark::State& state) {
+    Fixture f;
+    Watcher* watcher = Watcher::create();
+    watcher->setSprite(f.actor);
+    watcher->setName("counter");
+    watcher->setLabel("counter");
+    f.rt->addWatcher(watcher);
+    int n = 0, i = 0;
+    for (auto _ : state) {
+        f.rt->updateWatcher(f.actor, nullptr, "counter", BlockValue::createInteger(i++));
+        drainEvery(n);
+    }
+    if (watcher->getValueText() != std::to_string(i - 1)) state.SkipWithError("the watcher shows another value");
+}
+BENCHMARK(BM_WatcherUpdate);
 
 void BM_VariableRead(benchmark::State& state) {
     Fixture f;

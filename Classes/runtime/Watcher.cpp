@@ -51,7 +51,6 @@ bool Watcher::init() {
     m_valueLabel = makeLabel(engine::Color3B(255, 255, 255));
     addChild(m_nameLabel);
     addChild(m_valueLabel);
-    computeSize();
     return true;
 }
 
@@ -62,18 +61,18 @@ Watcher::~Watcher() {
 
 void Watcher::setName(const std::string& name) {
     m_name = name;
-    computeSize();
+    m_layoutDirty = true;
 }
 
 void Watcher::setLabel(const std::string& label) {
     if (label == m_label) return;
     m_label = label;
-    computeSize();
+    m_layoutDirty = true;
 }
 
 void Watcher::setFunc(const StepInfo* func) {
     m_func = func;
-    computeSize();
+    m_layoutDirty = true;
 }
 
 void Watcher::setSprite(Sprite* sprite) {
@@ -85,7 +84,7 @@ void Watcher::setSprite(Sprite* sprite) {
 void Watcher::setType(int type) {
     if (type < WATCHER_NORMAL || type > WATCHER_VALUE_ONLY) return;
     m_type = type;
-    computeSize();
+    m_layoutDirty = true;
 }
 
 void Watcher::setSliderRange(double min, double max) {
@@ -93,7 +92,7 @@ void Watcher::setSliderRange(double min, double max) {
     if (!std::isfinite(min) || !std::isfinite(max) || min > max) return;
     m_min = min;
     m_max = max;
-    computeSize();
+    m_layoutDirty = true;
 }
 
 // ------------------------------------------------------------- placing
@@ -131,11 +130,12 @@ void Watcher::update(BlockValue* value) {
     m_value = number;
     if (text == m_valueText) return;
     m_valueText = std::move(text);
-    computeSize();
+    m_layoutDirty = true;
 }
 
 void Watcher::computeSize() {
     if (!m_nameLabel) return;  // before init
+    m_layoutDirty = false;
     const float bottom = m_type == WATCHER_SLIDER ? SLIDER_BOTTOM : BOTTOM;
     m_nameLabel->setPosition(NAME_X, NAME_Y);
     if (m_nameLabel->getString() != m_label) m_nameLabel->setString(m_label);
@@ -155,11 +155,17 @@ void Watcher::computeSize() {
 
 float Watcher::sliderLength() const { return m_labelWidth + m_valueWidth - 7; }
 
-engine::Vec2 Watcher::getKnobPosition() const {
+engine::Vec2 Watcher::getKnobPosition() {
+    layOut();
     // An empty range (or a value outside it) keeps the knob on the bar.
     double share = m_max > m_min ? (m_value - m_min) / (m_max - m_min) : 0;
     share = std::isnan(share) ? 0 : std::min(std::max(share, 0.0), 1.0);
     return engine::Vec2(SLIDER_X + float(sliderLength() * share), SLIDER_Y);
+}
+
+void Watcher::visit() {
+    layOut();
+    engine::Node::visit();
 }
 
 void Watcher::draw() {
@@ -208,6 +214,7 @@ bool Watcher::touchBegan(engine::Touch* touch) {
         !Runtime::sharedInstance()->isInteractionsEnabled()) {
         return false;
     }
+    layOut();
     const engine::Vec2 p = touch->getLocationInNode(this);
     if (p.x < SLIDER_X - GRAB_MARGIN || p.x > SLIDER_X + sliderLength() + GRAB_MARGIN) return false;
     if (p.y < SLIDER_Y - GRAB_MARGIN || p.y > SLIDER_Y + GRAB_MARGIN) return false;
@@ -220,6 +227,7 @@ void Watcher::touchMoved(engine::Touch* touch) { slideTo(touch->getLocationInNod
 void Watcher::touchEnded(engine::Touch* touch) { slideTo(touch->getLocationInNode(this).x); }
 
 void Watcher::slideTo(float x) {
+    layOut();
     const float length = sliderLength();
     double share = length > 0 ? (x - SLIDER_X) / length : 0;
     share = std::min(std::max(share, 0.0), 1.0);

@@ -84,18 +84,27 @@ public:
     const std::string& getValueText() const { return m_valueText; }
     double getValue() const { return m_value; }
 
-    // The layout, in the watcher's own coordinates: the box and the value box.
+    // The layout, in the watcher's own coordinates: the box and the value
+    // box. It is worked out when it is asked for or drawn, so a value that
+    // changes many times in a frame is laid out once.
     struct Corners {
         engine::Vec2 from;  // left, top
         engine::Vec2 to;    // right, bottom
     };
-    const Corners& getBoxRect() const { return m_boxRect; }
-    const Corners& getValueRect() const { return m_valueRect; }
-    float getBoxWidth() const { return m_boxRect.to.x - m_boxRect.from.x; }
-    float getBoxHeight() const { return m_boxRect.from.y - m_boxRect.to.y; }
+    const Corners& getBoxRect() {
+        layOut();
+        return m_boxRect;
+    }
+    const Corners& getValueRect() {
+        layOut();
+        return m_valueRect;
+    }
+    float getBoxWidth() { return getBoxRect().to.x - m_boxRect.from.x; }
+    float getBoxHeight() { return getBoxRect().from.y - m_boxRect.to.y; }
     // Where the knob stands, in the watcher's own coordinates.
-    engine::Vec2 getKnobPosition() const;
+    engine::Vec2 getKnobPosition();
 
+    void visit() override;
     void draw() override;
     void onEnter() override;
     void onExit() override;
@@ -106,6 +115,9 @@ public:
     void touchEnded(engine::Touch* touch) override;
 
 private:
+    void layOut() {
+        if (m_layoutDirty) computeSize();
+    }
     void computeSize();
     float sliderLength() const;
     // Sets the variable from a point along the bar (own coordinates).
@@ -130,6 +142,7 @@ private:
     Corners m_valueRect;
     engine::Vec2 m_stagePosition;
     bool m_placed = false;
+    bool m_layoutDirty = true;
     bool m_touchRegistered = false;
 };
 
