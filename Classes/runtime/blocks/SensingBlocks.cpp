@@ -9,7 +9,6 @@
 #include <time.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,10 +73,13 @@ bool isEdge(const std::string& target) {
            target == "bottom edge";
 }
 
-// The touch targets every touching block shares; `found` tells whether the
-// target was one of them.
-bool touchingCommon(SpriteObj* self, const std::string& target, bool& found) {
-    found = true;
+// The targets of both touching blocks: an edge, the touch point, any other
+// actor; else "touching" tries the first other actor of that label,
+// "touching clone of" every one of that label or cloned from one of it.
+bool touchingActor(Script* script, Label* socket, bool clones) {
+    const std::string target = text(script, socket);
+    SpriteObj* self = displayOf(script->getSprite());
+    if (!self) return false;
     if (isEdge(target)) return self->spriteIsVisible() && leavesStage(self, target);
     if (target == "mouse-pointer") {
         Stage* stage = rt()->getStage();
@@ -85,14 +87,16 @@ bool touchingCommon(SpriteObj* self, const std::string& target, bool& found) {
         const engine::Vec2 touch = stage->stageGetMousePos();
         return display::boxContains(self->spriteGetBounds(), touch.x, touch.y);
     }
-    if (target == "any") {
-        for (int i = 0; i < rt()->getSpriteCount(); ++i) {
-            SpriteObj* other = displayOf(rt()->getSprite(i));
-            if (other && other != self && touching::spriteTouching(other, self)) return true;
-        }
-        return false;
+    const bool any = target == "any";
+    for (int i = 0; i < rt()->getSpriteCount(); ++i) {
+        Sprite* other = rt()->getSprite(i);
+        SpriteObj* obj = displayOf(other);
+        if (!obj || obj == self) continue;
+        const bool named = any || other->getLabel() == target || (clones && other->getInstantiatedFrom() == target);
+        if (!named) continue;
+        if (touching::spriteTouching(obj, self)) return true;
+        if (!any && !clones) return false;  // only the first of that label
     }
-    found = false;
     return false;
 }
 
@@ -176,37 +180,11 @@ bool localNow(struct tm& out, double& unixSeconds) {
 // ------------------------------------------------------------- touching
 
 BlockValue* valueSensingTouchingSprite(Script* script, const StepArgs& args) {
-    std::string target = text(script, args[0]);
-    SpriteObj* self = displayOf(script->getSprite());
-    if (!self) return boolean(false);
-    bool common = false;
-    bool touching = touchingCommon(self, target, common);
-    if (common) return boolean(touching);
-    // Only the first actor of that label is tried.
-    for (int i = 0; i < rt()->getSpriteCount(); ++i) {
-        Sprite* other = rt()->getSprite(i);
-        SpriteObj* obj = displayOf(other);
-        if (!obj || obj == self || other->getLabel() != target) continue;
-        return boolean(touching::spriteTouching(obj, self));
-    }
-    return boolean(false);
+    return boolean(touchingActor(script, args[0], false));
 }
 
 BlockValue* valueSensingTouchingCloneOf(Script* script, const StepArgs& args) {
-    std::string target = text(script, args[0]);
-    SpriteObj* self = displayOf(script->getSprite());
-    if (!self) return boolean(false);
-    bool common = false;
-    bool touching = touchingCommon(self, target, common);
-    if (common) return boolean(touching);
-    for (int i = 0; i < rt()->getSpriteCount(); ++i) {
-        Sprite* other = rt()->getSprite(i);
-        SpriteObj* obj = displayOf(other);
-        if (!obj || obj == self) continue;
-        if (other->getLabel() != target && other->getInstantiatedFrom() != target) continue;
-        if (touching::spriteTouching(obj, self)) return boolean(true);
-    }
-    return boolean(false);
+    return boolean(touchingActor(script, args[0], true));
 }
 
 BlockValue* valueSensingTouchingColor(Script* script, const StepArgs& args) {
