@@ -37,6 +37,7 @@ TARGETS = {
     "load 2000 blocks": 3, "load 20000 blocks": 30, "load 200000 blocks": 300,
     "memory after load (MB)": 40,
     "BM_Frame200Sprites": 8, "frame (200 costumed actors)": 8,
+    "BM_Physics300ClonesPiled": 16, "BM_Physics300ClonesSpread": 16, "BM_TwoHundredTilePlacements": 2,
 }
 
 
@@ -57,7 +58,7 @@ def google_benchmarks(release):
         for b in json.loads(out.stdout)["benchmarks"]:
             if b.get("aggregate_name") != "median":
                 continue
-            base = b["run_name"].split("/repeats:")[0]
+            base = b["run_name"].split("/repeats:")[0].split("/iterations:")[0]
             note = b.get("error_message", "")
             rows.append((base, b["cpu_time"] * scale[b["time_unit"]], TARGETS.get(base), note))
     return rows

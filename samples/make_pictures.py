@@ -116,6 +116,35 @@ def dot(size, fill):
     return at
 
 
+def ball(size, fill):
+    """A shiny ball: a soft highlight up left, a darker rim."""
+    r = size / 2.0 - 1
+
+    def at(x, y):
+        px, py = x + 0.5 - size / 2.0, y + 0.5 - size / 2.0
+        d = math.hypot(px, py) - r
+        shine = max(0.0, 1 - math.hypot(px + r * 0.35, py + r * 0.35) / (r * 0.7))
+        c = over(fill, (255, 255, 255), shine * 0.6)
+        c = over(c, tuple(int(v * 0.6) for v in fill), coverage(abs(d + 1.5) - 1.0))
+        return c + (int(round(coverage(d) * 255)),)
+    return at
+
+
+def crate(size):
+    """A wooden box with a frame and a cross brace."""
+    def at(x, y):
+        wood = (196, 140, 80)
+        edge = min(x, y, size - 1 - x, size - 1 - y)
+        if edge < 4:
+            return (120, 80, 40, 255)
+        brace = min(abs(x - y), abs(x + y - (size - 1)))
+        if brace < 3:
+            return (150, 100, 50, 255)
+        grain = 12 * math.sin(y / 3.0)
+        return tuple(int(max(0, min(255, v + grain))) for v in wood) + (255,)
+    return at
+
+
 def main():
     hello = os.path.join(HERE, "hello", "assets")
     write_png(os.path.join(hello, "meadow.png"), 480, 360,
@@ -134,6 +163,14 @@ def main():
     write_png(os.path.join(spiral, "paper.png"), 480, 360, lambda x, y: (250, 248, 240, 255))
     write_png(os.path.join(spiral, "dot.png"), 16, 16, dot(16, (230, 80, 120)))
     write_png(os.path.join(spiral, "dot-blue.png"), 16, 16, dot(16, (60, 120, 230)))
+
+    bounce = os.path.join(HERE, "bounce", "assets")
+    write_png(os.path.join(bounce, "court.png"), 480, 360,
+              sky_with_ground(480, 360, (150, 200, 245), (235, 245, 255), (120, 170, 110), hills=False))
+    write_png(os.path.join(bounce, "red.png"), 40, 40, ball(40, (225, 60, 60)))
+    write_png(os.path.join(bounce, "blue.png"), 56, 56, ball(56, (60, 110, 220)))
+    write_png(os.path.join(bounce, "peg.png"), 24, 24, ball(24, (90, 90, 100)))
+    write_png(os.path.join(bounce, "crate.png"), 48, 48, crate(48))
 
 
 if __name__ == "__main__":

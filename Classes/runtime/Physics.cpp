@@ -59,6 +59,7 @@ void Physics::newWorld() {
     m_tileOwner = nullptr;
     m_leftEdge = m_rightEdge = m_topEdge = m_bottomEdge = nullptr;
     m_contacts.clear();
+    m_nudges = 0;
     m_world.reset();
     m_world = std::make_unique<b2World>(b2Vec2(DEFAULT_GRAVITY_X, DEFAULT_GRAVITY_Y));
     m_world->SetContactListener(this);
@@ -144,6 +145,8 @@ void Physics::updateWorld() {
     m_topEdge = makeEdge(W, 1, W / 2, -0.9f, density, friction, restitution, active);
     m_leftEdge = makeEdge(1, H, -0.9f, H / 2, density, friction, restitution, active);
     m_rightEdge = makeEdge(1, H, W + 0.9f, H / 2, density, friction, restitution, active);
+    m_insideWalls.lowerBound.Set(0.1f, 0.1f);
+    m_insideWalls.upperBound.Set(W - 0.1f, H - 0.1f);
 }
 
 const char* Physics::edgeName(const b2Body* body) const {
@@ -205,6 +208,38 @@ bool Physics::isStageActive() const { return m_bottomEdge && m_bottomEdge->IsEna
 
 // ---------------------------------------------------------------- actors' bodies
 
+b2Vec2 Physics::apart(const b2Body* body, b2Vec2 at) {
+    // Two circles with one centre have no direction to be pushed apart in:
+    // Box2D leaves them overlapping for good, and clones made where their
+    // source stands pile up, every pair a contact, every step costly. So a
+    // body never starts exactly on another actor's body: it goes 0.03
+    // pixels aside, each time in another direction.
+    struct Finder : b2QueryCallback {
+        const Physics* physics;
+        const b2Body* self;
+        b2Vec2 at;
+        bool found = false;
+        bool ReportFixture(b2Fixture* fixture) override {
+            const b2Body* other = fixture->GetBody();
+            if (other == self || other->GetPosition() != at) return true;
+            found = physics->sideOf(other).kind == ContactSide::ACTOR;
+            return !found;
+        }
+    } finder;
+    finder.physics = this;
+    finder.self = body;
+    finder.at = at;
+    b2AABB box;
+    box.lowerBound = at - b2Vec2(b2_linearSlop, b2_linearSlop);
+    box.upperBound = at + b2Vec2(b2_linearSlop, b2_linearSlop);
+    m_world->QueryAABB(&finder, box);
+    if (!finder.found) return at;
+    constexpr float ASIDE = 0.001f;         // metres
+    constexpr float GOLDEN_ANGLE = 2.39996323f;  // radians: the directions spread evenly
+    float angle = GOLDEN_ANGLE * float(++m_nudges % 65536);
+    return at + b2Vec2(ASIDE * std::cos(angle), ASIDE * std::sin(angle));
+}
+
 b2Body* Physics::addBody(SpriteObj* obj, PhysicsBodyOpts& opts) {
     if (!obj || !unlocked()) return nullptr;
     removeBody(obj);
@@ -221,7 +256,7 @@ b2Body* Physics::addBody(SpriteObj* obj, PhysicsBodyOpts& opts) {
 
     b2BodyDef def;
     def.type = opts.isStatic ? b2_staticBody : b2_dynamicBody;
-    def.position.Set(physics::position(opts.x).value_or(0), physics::position(opts.y).value_or(0));
+    def.position = apart(nullptr, b2Vec2(physics::position(opts.x).value_or(0), physics::position(opts.y).value_or(0)));
     def.fixedRotation = opts.fixedRotation;
     def.userData.pointer = reinterpret_cast<uintptr_t>(obj->getSpriteObjUserData());
 
@@ -344,7 +379,7 @@ void Physics::bodyMoved(SpriteObj* obj, double x, double y) {
     if (!body || !bx || !by || !unlocked()) return;
     body->SetAwake(true);
     if (body->GetType() != b2_staticBody) body->SetLinearVelocity(b2Vec2(0, 0));
-    body->SetTransform(b2Vec2(*bx, *by), body->GetAngle());
+    body->SetTransform(apart(body, b2Vec2(*bx, *by)), body->GetAngle());
 }
 
 void Physics::bodyTurned(SpriteObj* obj, double rotation) {
@@ -459,10 +494,59 @@ void Physics::updateSimulation() {
     Stage* stage = rt ? rt->getStage() : nullptr;
     // Tiles placed since the last step get their bodies now, once.
     if (TileLayer* tiles = stage ? stage->getTileLayer() : nullptr) tiles->flushRebuild();
-    m_world->SetContinuousPhysics(m_world->GetContactCount() <= MAX_CONTINUOUS_CONTACTS);
+    bool continuous = m_world->GetContactCount() <= m_maxContinuousContacts;
+    m_world->SetContinuousPhysics(continuous);
+    if (!continuous) noteInsideWalls();
     m_world->Step(TIME_STEP, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     m_world->ClearForces();
+    if (!continuous) keepInsideWalls();
     followBodies();
+}
+
+void Physics::noteInsideWalls() {
+    m_insideBefore.clear();
+    if (!m_bottomEdge || !m_bottomEdge->IsEnabled()) return;
+    const b2AABB& inside = m_insideWalls;
+    for (b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2& p = body->GetPosition();
+        if (body->GetType() == b2_dynamicBody && body->IsEnabled() && p.x > inside.lowerBound.x &&
+            p.x < inside.upperBound.x && p.y > inside.lowerBound.y && p.y < inside.upperBound.y) {
+            m_insideBefore.push_back(body);
+        }
+    }
+}
+
+void Physics::keepInsideWalls() {
+    // A body whose centre crossed a wall's inner face in one step went
+    // through it: it goes back to touch the face from inside, no longer
+    // moving outwards.
+    const b2AABB& inside = m_insideWalls;
+    for (b2Body* body : m_insideBefore) {
+        b2Vec2 p = body->GetPosition();
+        if (p.x > inside.lowerBound.x && p.x < inside.upperBound.x && p.y > inside.lowerBound.y &&
+            p.y < inside.upperBound.y) {
+            continue;
+        }
+        b2AABB box;
+        box.lowerBound = box.upperBound = p;
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB shape;
+            f->GetShape()->ComputeAABB(&shape, body->GetTransform(), 0);
+            box.Combine(shape);
+        }
+        b2Vec2 v = body->GetLinearVelocity();
+        auto within = [](float& at, float& speed, float low, float high, float below, float above) {
+            float from = low + below, to = high - above;
+            if (from > to) from = to = (low + high) / 2;
+            if (at < from) at = from, speed = std::max(speed, 0.0f);
+            if (at > to) at = to, speed = std::min(speed, 0.0f);
+        };
+        within(p.x, v.x, inside.lowerBound.x, inside.upperBound.x, p.x - box.lowerBound.x, box.upperBound.x - p.x);
+        within(p.y, v.y, inside.lowerBound.y, inside.upperBound.y, p.y - box.lowerBound.y, box.upperBound.y - p.y);
+        body->SetTransform(p, body->GetAngle());
+        body->SetLinearVelocity(v);
+    }
+    m_insideBefore.clear();
 }
 
 void Physics::putBack(SpriteObj* obj, b2Body* body) {

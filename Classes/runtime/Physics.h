@@ -19,6 +19,7 @@
 // contact record and the collision hats; PhysicsInstall.cpp the plugging
 // into the runtime (lifecycle, frame entries, watchers).
 
+#include <box2d/b2_collision.h>
 #include <box2d/b2_math.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -78,8 +79,10 @@ public:
     static constexpr float DEFAULT_GRAVITY_Y = 10;
     // Above this many contacts a step leaves out continuous collision: its
     // sub-steps scan every contact once per event, which in a stage crammed
-    // with clones costs seconds a step.
+    // with clones costs a third of a second a step. Bodies such a step pushes
+    // through a wall are put back inside it.
     static constexpr int32_t MAX_CONTINUOUS_CONTACTS = 8192;
+    void setMaxContinuousContacts(int32_t n) { m_maxContinuousContacts = n; }
 
     // The one world of the process, made on first use.
     static Physics* sharedInstance();
@@ -216,9 +219,16 @@ private:
     b2Body* makeEdge(float halfWidth, float halfHeight, float cx, float cy, float density, float friction,
                      float restitution, bool active);
     void destroyBody(b2Body* body);
+    // Where a body placed at `at` goes: a hair aside when another actor's
+    // body stands exactly there.
+    b2Vec2 apart(const b2Body* body, b2Vec2 at);
     // Where the actors are now, from their bodies; a body that left the
     // world's numbers goes back to its actor at rest.
     void followBodies();
+    // Without continuous collision: which bodies stood inside the walls
+    // before the step, and those of them the step pushed through one back.
+    void noteInsideWalls();
+    void keepInsideWalls();
     void putBack(SpriteObj* obj, b2Body* body);
     void refreshWatchers();
     bool unlocked() const;
@@ -231,6 +241,8 @@ private:
     b2Body* m_rightEdge = nullptr;
     b2Body* m_topEdge = nullptr;
     b2Body* m_bottomEdge = nullptr;
+    b2AABB m_insideWalls;                  // between the walls' inner faces
+    std::vector<b2Body*> m_insideBefore;   // during a step without continuous collision
     // Every display object that holds a body of this world (not owned), so
     // that a fresh world can take the pointers back.
     std::unordered_set<SpriteObj*> m_actorObjs;
@@ -238,6 +250,8 @@ private:
     TileLayer* m_tileOwner = nullptr;
     std::map<std::string, std::vector<b2Body*>> m_tileBodies;
     std::vector<ContactRecord> m_contacts;
+    uint32_t m_nudges = 0;
+    int32_t m_maxContinuousContacts = MAX_CONTINUOUS_CONTACTS;  // bodies set aside so far, for the next one's direction
 };
 
 }  // namespace runtime

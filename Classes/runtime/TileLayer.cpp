@@ -159,7 +159,9 @@ void TileLayer::resetPhysics() {
                 engine::Sprite* tile = batch->createSprite(tiles::pieceRect(piece, m_tileSize));
                 if (tile) {
                     tile->setAnchorPoint(engine::Vec2(0, 0));
-                    tile->setPosition(float(ox + col * ts), float(oy + (rows - 1 - row) * ts));
+                    // The design sits centred in a larger canvas: oy lower
+                    // (y is up here), where the tile's body and the actors are.
+                    tile->setPosition(float(ox + col * ts), float((rows - 1 - row) * ts - oy));
                     batch->addChild(tile);
                     m_tileSprites->addObject(tile);
                 }

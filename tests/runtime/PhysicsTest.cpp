@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "runtime/PhysicsFixture.h"
@@ -78,7 +79,23 @@ TEST_F(PhysicsTest, ClonesGetBodiesWithTheSourcesSettingsButNeverStatic) {
     EXPECT_EQ(bodyOf(clone)->GetType(), b2_dynamicBody);
     EXPECT_EQ(bodyOf(clone)->GetFixtureList()->GetDensity(), 3.0f);
     EXPECT_EQ(bodyOf(clone)->GetFixtureList()->GetType(), b2Shape::e_polygon);
-    EXPECT_EQ(bodyOf(clone)->GetPosition(), bodyOf(source)->GetPosition());
+    // A hair aside: two circles with one centre would never push apart.
+    b2Vec2 apart = bodyOf(clone)->GetPosition() - bodyOf(source)->GetPosition();
+    EXPECT_GT(apart.Length(), 0);
+    EXPECT_LT(apart.Length(), 0.002f);
+}
+
+TEST_F(PhysicsTest, ClonesMadeAtOnePointDoNotStayPiledThere) {
+    Sprite* source = ball("Ball", 240, 200);
+    for (int i = 0; i < 20; ++i) source->clone(false);
+    for (int i = 0; i < rt->getSpriteCount(); ++i) rt->getSprite(i)->getSpriteObj()->spriteSetPosition(240, 100);
+    physics()->runSimulation();
+    frames(120);
+    std::set<std::pair<double, double>> places;
+    for (int i = 0; i < rt->getSpriteCount(); ++i) places.emplace(x(rt->getSprite(i)), y(rt->getSprite(i)));
+    EXPECT_EQ(places.size(), 21u);
+    // Spread out along the floor, a layer or two deep.
+    EXPECT_LT(physics()->getWorld()->GetContactCount(), 21 * 6);
 }
 
 TEST_F(PhysicsTest, BlocksMovingAnActorMoveItsBodyAndStopIt) {
@@ -108,6 +125,26 @@ TEST_F(PhysicsTest, BlocksMovingAnActorMoveItsBodyAndStopIt) {
     // A rotation style other than all around fixes the body's rotation.
     b->getSpriteObj()->spriteSetRotateLock(1);
     EXPECT_TRUE(bodyOf(b)->IsFixedRotation());
+}
+
+TEST_F(PhysicsTest, WithoutContinuousCollisionBodiesStillStayInsideTheWalls) {
+    // A stage crammed with contacts steps without continuous collision; a
+    // body it pushes through a wall comes back inside.
+    physics()->setMaxContinuousContacts(-1);
+    physics()->updateGravity(0, 0);
+    Sprite* balls[] = {ball("Right", 466, 180, 0.25), ball("Down", 240, 346, 0.25), ball("Left", 14, 14, 0.25)};
+    physics()->runSimulation();
+    run(balls[0], {blk("blockPhysicsSetLinearVelocityXY", {lit("10000"), lit("0")})});
+    run(balls[1], {blk("blockPhysicsSetLinearVelocityXY", {lit("0"), lit("10000")})});
+    run(balls[2], {blk("blockPhysicsSetLinearVelocityXY", {lit("-10000"), lit("-10000")})});
+    frames(3);
+    physics()->setMaxContinuousContacts(Physics::MAX_CONTINUOUS_CONTACTS);
+    for (Sprite* b : balls) {
+        EXPECT_GE(x(b), 10 - 0.01) << b->getLabel();  // radius 10, touching the walls' faces 3 pixels in
+        EXPECT_LE(x(b), 480 - 10 + 0.01) << b->getLabel();
+        EXPECT_GE(y(b), 10 - 0.01) << b->getLabel();
+        EXPECT_LE(y(b), 360 - 10 + 0.01) << b->getLabel();
+    }
 }
 
 TEST_F(PhysicsTest, WallsFollowTheStageAndKeepTheirMaterial) {
