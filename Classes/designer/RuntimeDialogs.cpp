@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "appui/AskDialog.h"
 #include "appui/InfoDialog.h"
 #include "runtime/DialogPresenter.h"
 #include "widget/DialogMask.h"
+#include "widget/SystemButton.h"
 
 namespace editor {
 
@@ -34,6 +36,29 @@ public:
 
     void silenceTapMask(engine::Node* mask) override {
         if (auto* dialogMask = dynamic_cast<DialogMask*>(mask)) dialogMask->setHandler(DialogMask::Handler(), false);
+    }
+
+    engine::MenuItem* createPromptButton(const std::string& caption, float fontSize, Handler pressed) override {
+        SystemButton* button = SystemButton::create(SystemButton::KIND_CONFIRM, caption, "exo-bold.ttf", fontSize,
+                                                    engine::Color3B::WHITE, std::move(pressed));
+        if (button) button->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        return button;
+    }
+
+    engine::Node* openAskDialog(engine::Node* parent, int z, engine::Texture* picture, const std::string& question,
+                                const std::vector<std::string>& choices, engine::Ref* target,
+                                AnswerHandler answered) override {
+        appui::AskDialog* dialog = choices.empty() ? appui::AskDialog::createInput(picture, question)
+                                                   : appui::AskDialog::createChoices(picture, question, choices);
+        if (!dialog) return nullptr;
+        dialog->setTarget(target, std::move(answered));
+        parent->addChild(dialog, z);
+        return dialog;
+    }
+
+    std::string getAskDialogResult(engine::Node* dialog) override {
+        auto* ask = dynamic_cast<appui::AskDialog*>(dialog);
+        return ask ? ask->getResult() : std::string();
     }
 };
 

@@ -19,8 +19,8 @@ const int MESSAGE_ACTION_TAG = 0x5e55;
 
 float multiplier() { return RenderConstants::getMultiplier(); }
 
-// The looks blocks' dialogs go on the studio, and the stage's speech shows in
-// its message panel.
+// The looks and ask blocks' dialogs go on the studio, the stage's speech
+// shows in its message panel, and typing an answer hides the play/stop control.
 class StudioPresenter : public runtime::LooksPresenter {
 public:
     engine::Node* getDialogParent() override { return s_studio; }
@@ -29,6 +29,9 @@ public:
     }
     void showMessage(bool show, bool animated) override {
         if (s_studio) s_studio->showMessage(show, animated);
+    }
+    void showPlayStop(bool show) override {
+        if (s_studio) s_studio->showPlayStop(show);
     }
 };
 StudioPresenter s_presenter;

@@ -12,7 +12,11 @@
 #include <sys/wait.h>
 
 #include "ProjectRunner.h"
+#include "designer/RuntimeDialogs.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/ResourcePaths.h"
+#include "runtime/DialogPresenter.h"
 #include "runtime/Runtime.h"
 #include "runtime/Sprite.h"
 #include "support/TestSupport.h"
@@ -159,6 +163,24 @@ TEST(Runner, MessagesAndWaitsInOrder) {
     RunResult w = runProject("wait");
     EXPECT_EQ(logOf(w.state), (std::vector<std::string>{"start", "half a second later"}));
     EXPECT_EQ(w.state["frames"].GetInt(), 31);
+}
+
+TEST(Runner, AsksAsAWindowDoes) {
+    // The player command runs with the app's dialogs: a one-choice question
+    // continues by itself after the hint (5 s) and its time (1 s); a typed
+    // one shows as speech over the input band and waits, as nobody types.
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    engine::setupPlayerSearchPaths(engine::defaultResourceRoot(), "");
+    editor::installRuntimeDialogs();
+    RunResult r = runProject("ask-headless", {"--max-frames", "600"});
+    runtime::DialogPresenter::set(nullptr);
+    files.setSearchPaths(paths);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Go\n");
+    EXPECT_FALSE(r.state["idle"].GetBool());
+    EXPECT_EQ(r.state["frames"].GetInt(), 600);
+    EXPECT_STREQ(r.state["actors"][0]["say"].GetString(), "Your name?");
 }
 
 TEST(Runner, FramesCapsTurboAndSeeds) {

@@ -156,7 +156,7 @@ void openInfoDialog(engine::Node* parent, const std::string& markup, AskPrompt* 
     // is answered, as the back key does, so a dialog block waiting on it goes on.
     if (replaced) AskPrompt::removeAskPrompt();
     DialogPresenter::Handler dismissed;
-    if (prompt) dismissed = [prompt](engine::Ref* sender) { prompt->askHandler(sender); };
+    if (prompt) dismissed = prompt->questionHandler();
     bool shown =
         DialogPresenter::get().openInfoDialog(parent, DIALOG_Z, DIALOG_TAG, markup, prompt, std::move(dismissed));
     // Without a dialog nothing could answer the question: it is answered now.
@@ -614,12 +614,14 @@ BlockValue* blockLooksDialog(Script* script, const StepArgs& args) {
             engine::Node* parent = dialogParent();
             if (!parent) return nullptr;
             AskPrompt* prompt = AskPrompt::fullScreenPrompt(nullptr, {});
+            AskPrompt::setAsker(script, nullptr);
             openInfoDialog(parent, markup, prompt);
             return BlockValue::getTrue();
         }
         case AskPrompt::STATE_WAITING:
             return BlockValue::getTrue();
         default:
+            if (!AskPrompt::isAsker(script)) return BlockValue::getTrue();  // another script's answer
             script->setDialogResponse(AskPrompt::getAskPromptResponse());
             rt()->broadcastRuntimeEvent(Runtime::RT_BROADCAST, "quibly.showchrome", "show");
             return nullptr;

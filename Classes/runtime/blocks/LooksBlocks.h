@@ -70,15 +70,18 @@ namespace runtime {
 
 class Sprite;
 
-// What the looks blocks need of the screen that hosts the stage: the parent
-// of their dialogs and the stage's message panel. The player host installs
-// its own; the default puts dialogs on the running scene and shows no panel.
+// What the looks and ask blocks need of the screen that hosts the stage: the
+// parent of their dialogs, the stage's message panel and the play/stop
+// control. The player host installs its own; the default puts dialogs on the
+// running scene and shows no panel.
 class LooksPresenter {
 public:
     virtual ~LooksPresenter() = default;
     virtual engine::Node* getDialogParent();
     virtual void setMessage(const char* text) { (void)text; }
     virtual void showMessage(bool show, bool animated) { (void)show; (void)animated; }
+    // The play/stop control, hidden while an answer is typed.
+    virtual void showPlayStop(bool show) { (void)show; }
 };
 // None puts the default back. The presenter is not owned.
 void setLooksPresenter(LooksPresenter* presenter);

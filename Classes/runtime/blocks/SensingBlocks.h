@@ -10,9 +10,9 @@
     ROW(BUILT, valueSensingTouchingCloneOf, "touching clone of {where:select actor}?", REPORTER) \
     ROW(BUILT, valueSensingTouchingColor, "touching color {color}?", REPORTER) \
     ROW(BUILT, valueSensingSeeColor, "color{color} is touching {color}?", REPORTER) \
-    ROW(TODO, blockSensingAskAndWait, "ask {string:What is your name}{varargs} and wait", COMMAND) \
-    ROW(TODO, blockSensingAskChoices, "ask {string:Yes or no} with choices {string:ok}{varargs}", COMMAND, SPECIAL) \
-    ROW(TODO, valueSensingAnswer, "answer", REPORTER) \
+    ROW(BUILT, blockSensingAskAndWait, "ask {string:What is your name}{varargs} and wait", COMMAND) \
+    ROW(BUILT, blockSensingAskChoices, "ask {string:Yes or no} with choices {string:ok}{varargs}", COMMAND, SPECIAL) \
+    ROW(BUILT, valueSensingAnswer, "answer", REPORTER) \
     ROW(BUILT, valueSensingTiltAngle, "tilt angle", REPORTER) \
     ROW(BUILT, valueSensingTiltAmount, "tilt amount", REPORTER) \
     ROW(BUILT, valueSensingAccelerometerX, "x tilt", REPORTER) \
