@@ -33,6 +33,8 @@ Block* Script::getStartBlock() const {
 void Script::setSprite(Sprite* sprite) { m_sprite = sprite; }
 
 void Script::reset() {
+    if (m_activations) m_activations |= CUT_SHORT;
+    m_runEnded = false;
     m_sprite = m_homeSprite;
     emptyStack();
     if (m_fnArgs) m_fnArgs->removeAllObjects(); else m_fnArgs = engine::Dictionary::create();
@@ -111,6 +113,19 @@ void Script::pushCallFrame(Block* end, Sprite* actor, engine::Dictionary* args, 
     state->m_userData = nullptr;
 }
 
+void Script::endRun() {
+    if (m_activations) m_activations |= CUT_SHORT;
+    m_runEnded = true;
+    m_currentBlock = nullptr;
+    emptyStack();
+}
+
+namespace {
+// Popped States kept for reuse beyond this many go when the stack is
+// emptied: a deep recursion must not keep its States for good.
+constexpr std::size_t SPARE_STATES = 1024;
+}  // namespace
+
 void Script::emptyStack() {
     while (m_depth > 0) {
         State* state = m_stack[--m_depth].get();
@@ -120,6 +135,7 @@ void Script::emptyStack() {
         state->m_scriptVars = nullptr;
         state->m_userData = nullptr;
     }
+    if (m_stack.size() > SPARE_STATES) m_stack.resize(SPARE_STATES);
 }
 
 bool Script::invokeStep() {
@@ -148,10 +164,15 @@ bool Script::invokeStep() {
     // which from a command would mean "call me again": it has finished, or
     // its script would step it without end inside one turn.
     const StepInfo* row = block->getStepInfo();  // rows are static: good after the step
-    if (step && (!step(this, args) || row->isReporter())) {
-        m_skipArgCompute = false;
-        m_data = nullptr;
-        if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();
+    if (step) {
+        ++m_activations;
+        BlockValue* result = step(this, args);
+        if (--m_activations != 0 && isCutShort()) return afterCutShortStep();
+        if (!result || row->isReporter()) {
+            m_skipArgCompute = false;
+            m_data = nullptr;
+            if (m_currentBlock) m_currentBlock = m_currentBlock->getNext();
+        }
     }
     while (!m_currentBlock && m_running && m_depth > 0) {
         ContainerType type = popState();
@@ -161,6 +182,33 @@ bool Script::invokeStep() {
             m_data = nullptr;
         }
     }
+    if (!m_currentBlock) {
+        m_running = false;
+        return false;
+    }
+    return true;
+}
+
+// The step restarted or ended the script (see isCutShort) and may have gone
+// on meanwhile (a procedure call pushes its frame after its arguments): the
+// script is put back as the restart or the end left it, and its turn is over.
+bool Script::afterCutShortStep() {
+    emptyStack();
+    m_sprite = m_homeSprite;
+    if (m_fnArgs) m_fnArgs->removeAllObjects();
+    if (m_scriptVars) m_scriptVars->removeAllObjects();
+    m_data = nullptr;
+    m_skipArgCompute = false;
+    m_requestBlocking = false;
+    m_yield = true;
+    if (m_activations != CUT_SHORT) {
+        // A step of a reporter's body: no block is left, so that the calls
+        // around it end at once; the outermost step puts the script back.
+        m_currentBlock = nullptr;
+        return false;
+    }
+    m_activations = 0;
+    m_currentBlock = m_runEnded ? nullptr : getStartBlock();
     if (!m_currentBlock) {
         m_running = false;
         return false;
@@ -181,7 +229,7 @@ BlockValue* Script::evaluateReporter(Label* socket) {
     BlockValue* result = step(this, args);
     m_ownBlockName.clear();
     m_blockName = &m_ownBlockName;
-    m_currentBlock = std::move(previous);
+    if (!isCutShort()) m_currentBlock = std::move(previous);  // else as the cut left it
     // A command's step in a socket (a damaged project) finishes with none;
     // every reader of a socket expects a value.
     return result ? result : BlockValue::getNil();

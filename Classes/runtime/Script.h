@@ -83,6 +83,20 @@ public:
     // Back to idle at the start block (triggered, collidedWithName and
     // returnValue are kept).
     void reset();
+    // Ends the run where it stands: no block left, the stack emptied.
+    void endRun();
+    // Whether the run was restarted or ended (reset, endRun) while a step or
+    // a reporter call ran on the script: a message it sent itself, a full
+    // stop, its clone deleted, inside its own step. What the step still did
+    // to the script afterwards is undone when it returns, no reporter
+    // procedure starts meanwhile, and a script restarted so begins again at
+    // its next turn. Cleared when the outermost of them ends.
+    bool isCutShort() const { return (m_activations & CUT_SHORT) != 0; }
+    // A reporter call brackets its run with these, as a step is bracketed.
+    void enterActivation() { ++m_activations; }
+    void leaveActivation() {
+        if (--m_activations == CUT_SHORT) m_activations = 0;
+    }
     // Runs the current block once; answers whether a block is left to run.
     bool invokeStep();
     // A literal's normalised value, or the result of a reporter's step.
@@ -212,6 +226,7 @@ public:
 private:
     State* nextState();  // the State at the next depth, holding the actor and tables in force
     BlockValue* evaluateReporter(Label* socket);
+    bool afterCutShortStep();
     // What every step reads and writes comes first, together in the
     // object's first cache lines: a frame of many scripts steps through
     // all of them in turn.
@@ -219,6 +234,11 @@ private:
     bool m_yield = false;
     bool m_requestBlocking = false;
     bool m_skipArgCompute = false;
+    bool m_runEnded = false;  // the last cut was an end, not a restart
+    // Steps and reporter calls running on the script, and CUT_SHORT: one
+    // word, so that a step costs an increment and a decrement-and-test.
+    static constexpr unsigned CUT_SHORT = 1u << 31;
+    unsigned m_activations = 0;
     engine::RefPtr<Block> m_currentBlock;
     engine::RefPtr<Sprite> m_sprite;
     engine::RefPtr<engine::Dictionary> m_fnArgs;

@@ -532,7 +532,8 @@ TEST_F(ControlBlocks, MessageTargets) {
         std::vector<std::string> seen;
     };
     for (const Case& c : {Case{"any", {"cat", "dog", "stage"}}, Case{"self", {"cat"}}, Case{"stage", {"stage"}},
-                          Case{"Dog", {"dog"}}, Case{"Nobody", {"no receiver for message: go", "not found: Nobody"}}}) {
+                          Case{"Dog", {"dog"}}, Case{"Stage", {"stage"}},
+                          Case{"Nobody", {"no receiver for message: go", "not found: Nobody"}}}) {
         Script* sender = Script::create(cat, stack({blk("registerFlagTrigger"),
                                                     blk("blockControlPostMessage", {lit("go"), lit(c.target), lit("")})}));
         sender->setRunning(true);
@@ -581,4 +582,72 @@ TEST_F(ControlBlocks, EndlessReporterRecursionStopsAtADepth) {
     rt->triggerFlag();
     frames();
     EXPECT_EQ(printed(), (std::vector<std::string>{"too deep: again", "null", "after"}));
+}
+
+TEST_F(ControlBlocks, AScriptRestartedByItsOwnMessageBeginsAgainAtItsNextTurn) {
+    // Each receiver counts its starts and sends the message that starts it,
+    // directly or from inside a reporter procedure. Restarted inside its own
+    // step, it gives up its turn and begins at the hat at the next one: one
+    // start per turn, 19 turns a frame, and the frame ends.
+    // Held: the frames drain what nobody keeps.
+    engine::RefPtr<Block> resend = stack({blk("registerFunction", {}, "resend"), blk("blockControlBroadcast", {lit("again")}),
+                                          blk("blockControlReturn", {lit("1")})});
+    struct Case {
+        const char* message;
+        engine::RefPtr<Block> send;
+        bool onStage;
+    } cases[] = {
+        {"go", blk("blockControlBroadcast", {lit("go")}), false},
+        {"go", blk("blockControlPostMessage", {lit("go"), lit("self"), lit("")}), false},
+        {"go", blk("blockControlPostMessageAndWait", {lit("go"), lit("self"), lit("")}), false},
+        {"go", blk("blockControlPostMessage", {lit("go"), lit("Stage"), lit("")}), true},
+        {"again", blk("blockVarSet", {lit("x"), rep("valueControlCall", {}, "resend")}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.send->getStepInfo()->stepName);
+        Block* receiver = stack({blk("registerBroadcastTrigger", {lit(c.message)}), blk("blockVarChangeBy", {lit("n"), lit("1")}),
+                                 c.send, blk("blockControlPrint", {lit("never")})});
+        Sprite* owner = c.onStage ? rt->getBackground() : actor("Cat", {});
+        owner->getScripts()->addObject(receiver);
+        owner->getScripts()->addObject(resend->clone());
+        owner->getVariables()->setObject(BlockValue::createInteger(0), "n");
+        rt->registerScripts(owner);
+        capture.clear();
+        rt->broadcastEvent(c.message);
+        frames(10);
+        double before = owner->getVariables()->get<BlockValue>("n")->getDouble();
+        frames(10);
+        EXPECT_EQ(owner->getVariables()->get<BlockValue>("n")->getDouble() - before, 190);
+        EXPECT_TRUE(capture.lines().empty()) << capture.lines().front();  // no "never", no "not found: Stage"
+        rt->init("/tmp/quibly-runtime-test");
+    }
+}
+
+TEST_F(ControlBlocks, StopAllOrDeletingTheCloneInsideAReporterEndsTheCallerAtOnce) {
+    Block* halt = stack({blk("registerFunction", {}, "halt"), blk("blockControlStopAll"), blk("blockControlReturn", {lit("1")})});
+    Block* loud = stack({blk("registerFunction", {}, "loud"), printing("loud ran"), blk("blockControlReturn", {lit("2")})});
+    Label* callTwo = [](const char* first) {
+        return rep("valueOpJoin", {rep("valueControlCall", {}, first), rep("valueControlCall", {}, "loud")});
+    }("halt");
+    // The step that stopped everything finishes with nil (and runs no other
+    // procedure); nothing after it runs, nor any other script.
+    Block* main = stack({blk("registerFlagTrigger"), withBody(blk("blockControlForever"), {printing(callTwo), printing("after")})});
+    Block* other = stack({blk("registerFlagTrigger"), blk("blockControlWait", {lit("0.1")}), printing("other")});
+    actor("Cat", {halt, loud, main, other});
+    rt->triggerFlag();
+    frames(20);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"nullnull"}));
+    EXPECT_FALSE(rt->isRunning());
+
+    // A clone that deletes itself inside a reporter ends at once too.
+    rt->init("/tmp/quibly-runtime-test");
+    capture.clear();
+    Block* erase = stack({blk("registerFunction", {}, "erase"), blk("blockControlDeleteActor"), blk("blockControlReturn", {lit("1")})});
+    Block* startup = stack({blk("registerCloned"), printing(rep("valueControlCall", {}, "erase")), printing("after")});
+    actor("Dog", {erase, startup, stack({blk("registerFlagTrigger"), blk("blockControlCloneActor", {lit("self")})})});
+    rt->triggerFlag();
+    frames(3);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"null"}));
+    EXPECT_EQ(rt->getSpriteByName("Dog1"), nullptr);  // deleted and purged
+    EXPECT_FALSE(rt->isRunning());
 }

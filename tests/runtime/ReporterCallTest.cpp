@@ -117,9 +117,9 @@ TEST_F(ReporterCalls, AStoppedCallKeepsItsTablesInForceAndLendsThemToNoLaterCall
 }
 
 TEST_F(ReporterCalls, ACallCutOffByItsDeadlineLendsItsFrameToNoLaterCall) {
-    // spin(a) never ends: cut off, it leaves its frame on the stack and its
-    // tables in force. same(a) runs next at the same depth; afterwards the
-    // main script still reads spin's argument.
+    // spin(a) never ends: cut off, it gives nil and its frame and body leave
+    // the stack, so the main script's own tables are back in force and
+    // nothing of spin's body runs later. same(a) runs next at the same depth.
     Block* spin = stack({definition("spin", {"a"}),
                          withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("0.001")})})});
     Block* same = stack({definition("same", {"a"}), returning(param("a"))});
@@ -127,26 +127,25 @@ TEST_F(ReporterCalls, ACallCutOffByItsDeadlineLendsItsFrameToNoLaterCall) {
                          printing(param("a"))});
     actor("Cat", {spin, same, main});
     rt->triggerFlag();
-    frames(2);
-    std::vector<std::string> seen = printed();
-    ASSERT_GE(seen.size(), 3u);
-    seen.resize(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"null", "y", "x"}));
+    frames(3);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"null", "y", ""}));
+    EXPECT_FALSE(rt->isRunning());
 }
 
 TEST_F(ReporterCalls, StopAllInsideACallThenCallsAgain) {
     Block* halt = stack({definition("halt", {"a"}), blk("blockControlStopAll")});
     Block* same = stack({definition("same", {"a"}), returning(param("a"))});
-    Block* main = stack({blk("registerFlagTrigger"), printing(join(call("halt", {lit("x")}), param("a"))),
-                         printing(call("same", {lit("y")}))});
+    Block* main = stack({blk("registerFlagTrigger"), printing(call("same", {lit("y")})),
+                         printing(join(call("halt", {lit("x")}), param("a"))), printing(call("same", {lit("y")}))});
     actor("Cat", {halt, same, main});
     for (int run = 0; run < 2; ++run) {
         rt->triggerFlag();
         frames(2);
     }
-    // Both runs print the same, though the first left a reset script's
-    // emptied tables behind.
-    EXPECT_EQ(printed(), (std::vector<std::string>{"null", "y", "", "y", "null", "y", "", "y"}));
+    // The stop ends the caller at once: its step finishes with nil and an
+    // emptied table, and nothing after it runs. The second run calls at the
+    // same depths again and prints the same.
+    EXPECT_EQ(printed(), (std::vector<std::string>{"y", "null", "y", "null"}));
 }
 
 TEST_F(ReporterCalls, EarlyEndsInsideNestedCallsThenCallsAgain) {
@@ -166,8 +165,9 @@ TEST_F(ReporterCalls, EarlyEndsInsideNestedCallsThenCallsAgain) {
     rt->triggerFlag();
     frames(4);
     // The chain's stop puts the main script's own (empty) tables back; the
-    // deleted clone's script finishes its line with erase's tables in force.
-    EXPECT_EQ(printed(), (std::vector<std::string>{"nullyz", "", "wz", "nulldz", "c"}));
+    // deleted clone's script ends with the step that deleted it: the call
+    // after erase gives nil at once, and nothing after that step runs.
+    EXPECT_EQ(printed(), (std::vector<std::string>{"nullyz", "", "wz", "nullnull"}));
 }
 
 TEST_F(ReporterCalls, ValuesMadeInsideCallsOutliveTheStepsThatMadeThem) {

@@ -25,6 +25,7 @@ protected:
         rt->removeRuntimeListener(&recorder);
         rt->reset();
         engine::AutoreleasePool::current().clear();
+        engine::endRepeatedLogs();  // each test is a run: a line written once is written again in the next
     }
     // Lines the print block wrote while capturing.
     std::vector<std::string> printed() const { return capture.lines(); }

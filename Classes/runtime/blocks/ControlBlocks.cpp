@@ -460,11 +460,12 @@ BlockValue* blockControlDeleteActor(Script* script, const StepArgs&) {
             Script* other = running->at<Script>(i);
             if (other->getSprite() != actor) continue;
             other->setRunning(false);
-            other->setCurrentBlock(nullptr);
-            other->emptyStack();
+            other->endRun();
         }
     }
-    endScript(script);
+    // An end the steps under way see (a reporter procedure that deleted its
+    // clone stops its caller too), not only the scheduler.
+    script->endRun();
     return BlockValue::getTrue();
 }
 

@@ -92,8 +92,10 @@ void postMessage(Script* script, const std::string& message, const std::string& 
     runtime->broadcastRuntimeEvent(Runtime::RT_BROADCAST, message.c_str(), value.c_str());
     Sprite* sender = script->getSprite();
     std::string source = sender ? sender->getLabel() : std::string();
+    // The stage's actor is no actor of the list, but its label names it too.
+    Sprite* stage = runtime->getBackground();
     if (target != "any" && target != "self" && target != "stage" && target != "QuiblyRuntime" &&
-        !runtime->getSpriteByName(target.c_str())) {
+        !(stage && stage->getLabel() == target) && !runtime->getSpriteByName(target.c_str())) {
         engine::log("not found: %s", target.c_str());
     }
     bool received = false;

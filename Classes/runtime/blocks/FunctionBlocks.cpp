@@ -11,6 +11,7 @@
 
 #include "engine/Log.h"
 #include "runtime/BlockValue.h"
+#include "runtime/RunLimits.h"
 #include "runtime/Runtime.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
@@ -21,11 +22,24 @@ namespace runtime {
 
 namespace {
 
-constexpr double REPORTER_CALL_LIMIT_MS = 1000;
 // Reporter calls nest on the machine stack (each runs inside the evaluation
 // of a socket); a procedure that calls itself without end must not overflow it.
 constexpr int MAX_REPORTER_CALL_DEPTH = 1000;
-int s_reporterCallDepth = 0;
+// Steps of reporter bodies between two reads of the clock.
+constexpr int STEPS_PER_CLOCK_READ = 100;
+
+// The reporter calls running now, nested in one another whatever script
+// they run on. The outermost sets the deadline for all of them: were each
+// to get its own, a procedure that calls itself twice would run for as
+// many deadlines as it makes calls. Once it has passed, every call of the
+// chain ends after its current step and a new one gives nil at once.
+struct ReporterChain {
+    int depth = 0;
+    double deadline = 0;
+    bool expired = false;
+    int stepsToClockRead = STEPS_PER_CLOCK_READ;
+};
+ReporterChain s_chain;
 
 using Values = const engine::RefPtr<BlockValue>*;
 
@@ -182,6 +196,14 @@ Block* firstStep(Script* script, Sprite* actor, Block* definition) {
 // Starts a procedure inside the calling script (its body runs as part of it)
 // and answers the shared true.
 BlockValue* startProcedure(Script* script, Sprite* actor, Block* definition, Values values, std::size_t count) {
+    // Each call keeps a frame on the script until it returns: a procedure
+    // that calls itself without end would take all memory.
+    if (script->getStackSize() >= runLimits().maxStackDepth) {
+        engine::logRepeated("call depth limit", "call depth limit of %zu reached: %s stopped",
+                            runLimits().maxStackDepth, definition->getName().c_str());
+        script->endRun();
+        return BlockValue::getTrue();
+    }
     script->setYield(true);
     Block* call = script->getCurrentBlock();
     engine::Dictionary* frame = engine::Dictionary::create();
@@ -198,8 +220,9 @@ BlockValue* startProcedure(Script* script, Sprite* actor, Block* definition, Val
     return BlockValue::getTrue();
 }
 
-// Runs a reporter procedure to its end (at most REPORTER_CALL_LIMIT_MS) on
-// the calling script and answers its value.
+// Runs a reporter procedure to its end (within the chain's deadline, see
+// ReporterChain) on the calling script and answers its value; the script's
+// current block is the calling one again afterwards.
 //
 // The frame (end marker, argument and script-variable tables) of the call at
 // each nesting depth of the script is kept and reused by the next call at
@@ -209,8 +232,18 @@ BlockValue* startProcedure(Script* script, Sprite* actor, Block* definition, Val
 // Any other end (stopped, cut off by the deadline, reset) may leave them in
 // force or on the stack; that frame is dropped and the next call makes a new one.
 BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values values, std::size_t valueCount) {
-    if (s_reporterCallDepth >= MAX_REPORTER_CALL_DEPTH) {
-        engine::log("too deep: %s", definition->getName().c_str());
+    if (s_chain.depth >= MAX_REPORTER_CALL_DEPTH) {
+        engine::logRepeated("reporter calls too deep", "too deep: %s", definition->getName().c_str());
+        return BlockValue::getNil();
+    }
+    // A run cut short earlier in the caller's step (a reporter before this
+    // one stopped everything) runs no more procedures.
+    if (script->isCutShort()) return BlockValue::getNil();
+    if (s_chain.depth == 0) {
+        s_chain.deadline = Utils::now() + runLimits().reporterCallMs;
+        s_chain.expired = false;
+        s_chain.stepsToClockRead = STEPS_PER_CLOCK_READ;
+    } else if (s_chain.expired) {
         return BlockValue::getNil();
     }
     const std::size_t level = script->getReporterDepth();
@@ -218,15 +251,18 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
         Script* script;
         std::size_t level;
         Depth(Script* s, std::size_t l) : script(s), level(l) {
-            ++s_reporterCallDepth;
+            ++s_chain.depth;
             script->setReporterDepth(level + 1);
+            script->enterActivation();
         }
         ~Depth() {
-            --s_reporterCallDepth;
+            script->leaveActivation();
+            --s_chain.depth;
             script->setReporterDepth(level);
         }
     } depth(script, level);
-    double deadline = Utils::now() + REPORTER_CALL_LIMIT_MS;
+    Block* call = script->getCurrentBlock();  // held by its block tree
+    const std::size_t stackBase = script->getStackSize();
     script->setReturnValue(BlockValue::getNil());
     bool wasYield = script->isYield();
     // A condition hat evaluates its condition on a script that is not running;
@@ -249,8 +285,7 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     refillArguments(*frame, definition, values, valueCount);
 
     script->pushCallFrame(marker, actor, arguments, scriptVars);
-    Block* first = firstStep(script, actor, definition);
-    script->setCurrentBlock(first);
+    script->setCurrentBlock(firstStep(script, actor, definition));
     script->setYield(false);
     script->setRunning(true);
     // Each step of the body lets go of what it made and nobody kept, as a
@@ -259,41 +294,53 @@ BlockValue* runReporter(Script* script, Sprite* actor, Block* definition, Values
     // What the caller made before the call is older than the mark.
     engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
     const std::size_t mark = pool.mark();
-    // The deadline is not checked before the first batch: it was set just now.
-    // A hat started after counts as a step of that batch, so that the clock
-    // is read after the same steps as when the hat is stepped.
-    int stepped = first == definition ? 0 : 1;
-    bool ended = false;
     bool ownEnd = false;
-    do {
-        for (int i = stepped; i < 100; ++i) {
-            Block* current = script->getCurrentBlock();
-            if (!current || current == marker) {
-                ownEnd = current != nullptr;
-                script->setCurrentBlock(nullptr);
-                script->setRunning(false);
-                if (!script->getReceivedValue().empty()) script->setReceivedValue(nullptr);
-                ended = true;
-                break;
-            }
-            script->invokeStep();
-            pool.releaseSince(mark);
+    bool interrupted = false;
+    for (;;) {
+        Block* current = script->getCurrentBlock();
+        if (!current || current == marker) {
+            // The body returned or ran out (to its marker), or the script
+            // was ended, or its run was cut short inside the body.
+            ownEnd = current != nullptr;
+            interrupted = script->isCutShort();
+            if (!interrupted && !script->getReceivedValue().empty()) script->setReceivedValue(nullptr);
+            break;
         }
-        stepped = 0;
-    } while (!ended && script->isRunning() && Utils::now() < deadline);
-    script->setRunning(wasRunning);
-    script->setYield(wasYield);
+        script->invokeStep();
+        pool.releaseSince(mark);
+        if (--s_chain.stepsToClockRead == 0) {
+            if (!s_chain.expired && Utils::now() >= s_chain.deadline) s_chain.expired = true;
+            // Past the deadline every step of every call of the chain comes
+            // here, and ends its call.
+            s_chain.stepsToClockRead = s_chain.expired ? 1 : STEPS_PER_CLOCK_READ;
+            if (s_chain.expired || !script->isRunning()) break;
+        }
+    }
     engine::RefPtr<BlockValue> result = script->takeReturnValue();
-
-    // The value must last to the end of the caller's step: only the return
-    // value held it since the step that made it ended, and the next call at
-    // this depth may replace the tables' values that hold it.
-    if (result) result->keepForFrame();
     if (!ownEnd) {
         // The frame may have moved (the script's frames grew in a nested call).
         ReporterFrame& kept = script->reporterFrameAt(level);
         if (kept.marker.get() == marker) kept = ReporterFrame();
     }
+    // Restarted, stopped or ended from inside the body (a message to its own
+    // script, a full stop, its clone deleted): the script stays as that left
+    // it; the step that made the call finishes with nil and its script goes
+    // no further (see Script::isCutShort).
+    if (interrupted) return BlockValue::getNil();
+    if (!ownEnd) {
+        // Cut off by the deadline, or stopped where it stood: the caller's
+        // actor, arguments and script variables come back, as after a return.
+        while (script->getStackSize() > stackBase) script->popState();
+        script->setData(nullptr);
+    }
+    script->setCurrentBlock(call);
+    script->setRunning(wasRunning);
+    script->setYield(wasYield);
+
+    // The value must last to the end of the caller's step: only the return
+    // value held it since the step that made it ended, and the next call at
+    // this depth may replace the tables' values that hold it.
+    if (result) result->keepForFrame();
     return result ? result.get() : BlockValue::createString("");
 }
 
@@ -324,9 +371,7 @@ BlockValue* valueControlCall(Script* script, const StepArgs& args) {
     Sprite* actor = script->getSprite();
     Block* definition = found(actor ? actor->findFunction(call->getName()) : nullptr, call->getName());
     if (!definition) return BlockValue::getNil();
-    BlockValue* result = runReporter(script, actor, definition, values.data(), values.size());
-    script->setCurrentBlock(call);
-    return result;
+    return runReporter(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* blockControlCallMember(Script* script, const StepArgs& args) {
@@ -339,15 +384,12 @@ BlockValue* blockControlCallMember(Script* script, const StepArgs& args) {
 }
 
 BlockValue* valueControlCallMember(Script* script, const StepArgs& args) {
-    Block* call = script->getCurrentBlock();
     Sprite* actor = memberTarget(script, script->evaluateExpression(args[0])->getStdString());
     std::string name = script->evaluateExpression(args[1])->getStdString();
     ArgumentValues values(script, args, 2);
     Block* definition = found(actor ? actor->findFunction(name) : nullptr, name);
     if (!definition) return BlockValue::getNil();
-    BlockValue* result = runReporter(script, actor, definition, values.data(), values.size());
-    script->setCurrentBlock(call);
-    return result;
+    return runReporter(script, actor, definition, values.data(), values.size());
 }
 
 BlockValue* blockControlCallLibrary(Script* script, const StepArgs& args) {
@@ -363,9 +405,7 @@ BlockValue* valueControlCallLibrary(Script* script, const StepArgs& args) {
     Block* definition = found(libraryFunction(call->getName()), call->getName());
     if (!definition) return BlockValue::getNil();
     ArgumentValues values(script, args, 0);
-    BlockValue* result = runReporter(script, script->getSprite(), definition, values.data(), values.size());
-    script->setCurrentBlock(call);
-    return result;
+    return runReporter(script, script->getSprite(), definition, values.data(), values.size());
 }
 
 BlockValue* blockControlReturn(Script* script, const StepArgs& args) {
