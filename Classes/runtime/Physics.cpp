@@ -26,6 +26,7 @@ constexpr double DEG_PER_RAD = 180.0 / M_PI;
 constexpr float DEFAULT_DENSITY = 1.0f;
 constexpr float DEFAULT_FRICTION = 0.5f;
 constexpr float DEFAULT_RESTITUTION = 0.2f;
+constexpr Physics::Material DEFAULT_MATERIAL = {DEFAULT_DENSITY, DEFAULT_FRICTION, DEFAULT_RESTITUTION};
 
 }  // namespace
 
@@ -97,20 +98,20 @@ void Physics::destroyEdges() {
     }
 }
 
-b2Body* Physics::makeEdge(float halfWidth, float halfHeight, float cx, float cy, float density, float friction,
-                          float restitution, bool active) {
+b2Body* Physics::makeStaticBox(b2Vec2 centre, float halfWidth, float halfHeight, const Material& material,
+                               uintptr_t userData) {
     b2BodyDef def;
-    def.position.Set(cx, cy);
+    def.position = centre;
+    def.userData.pointer = userData;
     b2Body* body = m_world->CreateBody(&def);
     b2PolygonShape box;
     box.SetAsBox(halfWidth, halfHeight);
     b2FixtureDef fixture;
     fixture.shape = &box;
-    fixture.density = density;
-    fixture.friction = friction;
-    fixture.restitution = restitution;
+    fixture.density = material.density;
+    fixture.friction = material.friction;
+    fixture.restitution = material.restitution;
     body->CreateFixture(&fixture);
-    body->SetEnabled(active);
     return body;
 }
 
@@ -126,13 +127,11 @@ void Physics::updateWorld() {
         h = double(tiles->getNumRows()) * tiles->getTileSize();
     }
     // The new walls keep the old ones' material.
-    float density = DEFAULT_DENSITY, friction = DEFAULT_FRICTION, restitution = DEFAULT_RESTITUTION;
+    Material material = DEFAULT_MATERIAL;
     bool active = true;
     if (m_bottomEdge && m_bottomEdge->GetFixtureList()) {
         const b2Fixture* f = m_bottomEdge->GetFixtureList();
-        density = f->GetDensity();
-        friction = f->GetFriction();
-        restitution = f->GetRestitution();
+        material = {f->GetDensity(), f->GetFriction(), f->GetRestitution()};
         active = m_bottomEdge->IsEnabled();
     }
     destroyEdges();
@@ -141,10 +140,11 @@ void Physics::updateWorld() {
     float H = physics::accept(h / m_scale, 0, physics::MAX_POSITION).value_or(0);
     if (W <= 0 || H <= 0) return;
     // 2 m thick, reaching 0.1 m (3 pixels) into the stage.
-    m_bottomEdge = makeEdge(W, 1, W / 2, H + 0.9f, density, friction, restitution, active);
-    m_topEdge = makeEdge(W, 1, W / 2, -0.9f, density, friction, restitution, active);
-    m_leftEdge = makeEdge(1, H, -0.9f, H / 2, density, friction, restitution, active);
-    m_rightEdge = makeEdge(1, H, W + 0.9f, H / 2, density, friction, restitution, active);
+    m_bottomEdge = makeStaticBox(b2Vec2(W / 2, H + 0.9f), W, 1, material, 0);
+    m_topEdge = makeStaticBox(b2Vec2(W / 2, -0.9f), W, 1, material, 0);
+    m_leftEdge = makeStaticBox(b2Vec2(-0.9f, H / 2), 1, H, material, 0);
+    m_rightEdge = makeStaticBox(b2Vec2(W + 0.9f, H / 2), 1, H, material, 0);
+    for (b2Body* edge : {m_leftEdge, m_rightEdge, m_topEdge, m_bottomEdge}) edge->SetEnabled(active);
     m_insideWalls.lowerBound.Set(0.1f, 0.1f);
     m_insideWalls.upperBound.Set(W - 0.1f, H - 0.1f);
 }
@@ -190,18 +190,18 @@ void Physics::setStageActive(bool on) {
 }
 
 double Physics::getStageDensity() const {
-    return m_bottomEdge && m_bottomEdge->GetFixtureList() ? physics::reported(m_bottomEdge->GetFixtureList()->GetDensity())
-                                                          : DEFAULT_DENSITY;
+    const b2Fixture* f = m_bottomEdge ? m_bottomEdge->GetFixtureList() : nullptr;
+    return f ? physics::reported(f->GetDensity()) : DEFAULT_DENSITY;
 }
 
 double Physics::getStageFriction() const {
-    return m_bottomEdge && m_bottomEdge->GetFixtureList() ? physics::reported(m_bottomEdge->GetFixtureList()->GetFriction())
-                                                          : DEFAULT_FRICTION;
+    const b2Fixture* f = m_bottomEdge ? m_bottomEdge->GetFixtureList() : nullptr;
+    return f ? physics::reported(f->GetFriction()) : DEFAULT_FRICTION;
 }
 
 double Physics::getStageRestitution() const {
-    return m_bottomEdge && m_bottomEdge->GetFixtureList() ? physics::reported(m_bottomEdge->GetFixtureList()->GetRestitution())
-                                                          : DEFAULT_RESTITUTION;
+    const b2Fixture* f = m_bottomEdge ? m_bottomEdge->GetFixtureList() : nullptr;
+    return f ? physics::reported(f->GetRestitution()) : DEFAULT_RESTITUTION;
 }
 
 bool Physics::isStageActive() const { return m_bottomEdge && m_bottomEdge->IsEnabled(); }
@@ -416,20 +416,9 @@ void Physics::createTileBody(TileLayer* layer, const std::string& setName, doubl
     std::optional<double> bx = physics::position(x), by = physics::position(y);
     if (!bx || !by || !unlocked()) return;
     if (layer != m_tileOwner) destroyTileBodies(layer);
-    b2BodyDef def;
-    def.position.Set(*bx, *by);
-    def.userData.pointer = reinterpret_cast<uintptr_t>(TileLayer::getTileSetBodyUserData(tiles::setNumber(setName)));
-    b2Body* body = m_world->CreateBody(&def);
-    b2PolygonShape box;
     float side = physics::size(2 * half);
-    box.SetAsBox(side / 2, side / 2);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = DEFAULT_DENSITY;
-    fixture.friction = DEFAULT_FRICTION;
-    fixture.restitution = DEFAULT_RESTITUTION;
-    body->CreateFixture(&fixture);
-    m_tileBodies[setName].push_back(body);
+    uintptr_t record = reinterpret_cast<uintptr_t>(TileLayer::getTileSetBodyUserData(tiles::setNumber(setName)));
+    m_tileBodies[setName].push_back(makeStaticBox(b2Vec2(*bx, *by), side / 2, side / 2, DEFAULT_MATERIAL, record));
 }
 
 std::size_t Physics::getTileBodyCount() const {
@@ -551,7 +540,8 @@ void Physics::keepInsideWalls() {
 
 void Physics::putBack(SpriteObj* obj, b2Body* body) {
     Sprite* actor = obj->getSprite();
-    engine::logRepeated("physics body put back", "physics: the body of %s went out of the world's numbers; it is back at its actor, at rest",
+    engine::logRepeated("physics body put back",
+                        "physics: the body of %s went out of the world's numbers; it is back at its actor, at rest",
                         actor ? actor->getLabel().c_str() : "an actor");
     float x = physics::position(obj->spriteGetPositionX() / m_scale).value_or(0);
     float y = physics::position(obj->spriteGetPositionY() / m_scale).value_or(0);

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -105,6 +106,11 @@ public:
     double getGravityX() const;
     double getGravityY() const;
 
+    // A fixture's material.
+    struct Material {
+        float density, friction, restitution;
+    };
+
     // ---- the stage's walls (all four; the bottom one answers) --------------
     void setStageDensity(double density);
     void setStageFriction(double friction);
@@ -159,6 +165,9 @@ public:
     // actor without a display object the stage's material and whether the
     // walls are active, else 0; without a body 0 (the material's defaults).
     double read(const Sprite* actor, BodyReading what) const;
+    // The reading a property name of the blocks stands for ("density",
+    // "x linear velocity", "inertia", ...); none for another name.
+    static std::optional<BodyReading> readingNamed(const std::string& property);
 
     // ---- the simulation ------------------------------------------------
     // Wakes every body and lets the world step each frame.
@@ -216,8 +225,9 @@ private:
     static std::string nameOf(const ContactSide& side);
     void newWorld();
     void destroyEdges();
-    b2Body* makeEdge(float halfWidth, float halfHeight, float cx, float cy, float density, float friction,
-                     float restitution, bool active);
+    // A static body of one box fixture.
+    b2Body* makeStaticBox(b2Vec2 centre, float halfWidth, float halfHeight, const Material& material,
+                          uintptr_t userData);
     void destroyBody(b2Body* body);
     // Where a body placed at `at` goes: a hair aside when another actor's
     // body stands exactly there.

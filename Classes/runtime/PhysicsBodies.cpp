@@ -124,6 +124,27 @@ void Physics::setGeometry(SpriteObj* obj, const std::string& geometry) {
     updateBody(obj, opts);
 }
 
+std::optional<BodyReading> Physics::readingNamed(const std::string& property) {
+    static const struct {
+        const char* name;
+        BodyReading reading;
+    } NAMES[] = {
+        {"density", BodyReading::DENSITY},
+        {"friction", BodyReading::FRICTION},
+        {"restitution", BodyReading::RESTITUTION},
+        {"angular velocity", BodyReading::ANGULAR_VELOCITY},
+        {"angular damping", BodyReading::ANGULAR_DAMPING},
+        {"linear damping", BodyReading::LINEAR_DAMPING},
+        {"x linear velocity", BodyReading::X_VELOCITY},
+        {"y linear velocity", BodyReading::Y_VELOCITY},
+        {"inertia", BodyReading::INERTIA},
+    };
+    for (const auto& n : NAMES) {
+        if (property == n.name) return n.reading;
+    }
+    return std::nullopt;
+}
+
 double Physics::read(const Sprite* actor, BodyReading what) const {
     SpriteObj* obj = actor ? actor->getSpriteObj() : nullptr;
     if (!obj) {

@@ -21,13 +21,19 @@ namespace {
 bool setBodyProperty(SpriteObj* obj, const std::string& property, double v) {
     Physics* physics = Physics::sharedInstance();
     b2Body* body = obj->getPhysicsBody();
-    if (property == "density") physics->setDensity(obj, v);
-    else if (property == "friction") physics->setFriction(obj, v);
-    else if (property == "restitution") physics->setRestitution(obj, v);
-    else if (property == "angular velocity") physics->setAngularVelocity(obj, v);
-    else if (property == "angular damping") physics->setAngularDamping(obj, v);
-    else if (property == "linear damping") physics->setLinearDamping(obj, v);
-    else if (property == "x linear velocity" || property == "y linear velocity") {
+    if (property == "density") {
+        physics->setDensity(obj, v);
+    } else if (property == "friction") {
+        physics->setFriction(obj, v);
+    } else if (property == "restitution") {
+        physics->setRestitution(obj, v);
+    } else if (property == "angular velocity") {
+        physics->setAngularVelocity(obj, v);
+    } else if (property == "angular damping") {
+        physics->setAngularDamping(obj, v);
+    } else if (property == "linear damping") {
+        physics->setLinearDamping(obj, v);
+    } else if (property == "x linear velocity" || property == "y linear velocity") {
         // One component; the other is kept.
         if (!body) return true;
         b2Vec2 velocity = body->GetLinearVelocity();
@@ -39,30 +45,14 @@ bool setBodyProperty(SpriteObj* obj, const std::string& property, double v) {
     return true;
 }
 
+// A physics property of an actor's body (0 without one); none for a name that is none.
 BlockValue* bodyProperty(Sprite* actor, SpriteObj* obj, const std::string& property) {
-    static const struct {
-        const char* name;
-        BodyReading reading;
-    } READINGS[] = {
-        {"density", BodyReading::DENSITY},
-        {"friction", BodyReading::FRICTION},
-        {"restitution", BodyReading::RESTITUTION},
-        {"angular velocity", BodyReading::ANGULAR_VELOCITY},
-        {"angular damping", BodyReading::ANGULAR_DAMPING},
-        {"linear damping", BodyReading::LINEAR_DAMPING},
-        {"inertia", BodyReading::INERTIA},
-        {"x linear velocity", BodyReading::X_VELOCITY},
-        {"y linear velocity", BodyReading::Y_VELOCITY},
-        {"awake", BodyReading::AWAKE},
-    };
     bool hasBody = obj->getPhysicsBody() != nullptr;
-    for (const auto& r : READINGS) {
-        if (property != r.name) continue;
-        double value = hasBody ? Physics::sharedInstance()->read(actor, r.reading) : 0;
-        if (r.reading == BodyReading::AWAKE) return BlockValue::createBoolean(value != 0);
-        return BlockValue::createDouble(value);
-    }
-    return nullptr;
+    Physics* physics = Physics::sharedInstance();
+    if (property == "awake") return BlockValue::createBoolean(hasBody && physics->read(actor, BodyReading::AWAKE) != 0);
+    std::optional<BodyReading> reading = Physics::readingNamed(property);
+    if (!reading) return nullptr;
+    return BlockValue::createDouble(hasBody ? physics->read(actor, *reading) : 0);
 }
 
 class SpriteProperties : public ActorProperties {

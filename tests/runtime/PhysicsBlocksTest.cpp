@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "runtime/PhysicsFixture.h"
@@ -29,11 +28,27 @@ protected:
     double number(Sprite* a, Label* reporter) { return value(a, reporter)->getDouble(); }
 };
 
+// A block as plain data: its step and its literal sockets.
+struct Step {
+    const char* step;
+    std::vector<const char*> args;
+};
+
+std::vector<Block*> blocksOf(const std::vector<Step>& steps) {
+    std::vector<Block*> blocks;
+    for (const Step& s : steps) {
+        std::vector<Label*> sockets;
+        for (const char* a : s.args) sockets.push_back(lit(a));
+        blocks.push_back(blk(s.step, sockets));
+    }
+    return blocks;
+}
+
 struct PushCase {
     const char* what;
     double rotation;  // of the actor, degrees
     int rotateLock;
-    std::function<std::vector<Block*>()> blocks;
+    Step block;
     int dx, dy;  // the sign of the move (stage axes, y down)
 };
 
@@ -41,35 +56,21 @@ struct PushCase {
 
 TEST_F(PhysicsBlocksTest, PushesAndGravityGoWhereTheBlocksSay) {
     const PushCase cases[] = {
-        {"horizontal 0, vertical 10 pushes down", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyForceXY", {lit("0"), lit("10")})}; }, 0, 1},
-        {"gravity 0 by -10 falls upwards", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsSetGravity", {lit("0"), lit("-10")})}; }, 0, -1},
-        {"a force of 10 facing up (direction 0) pushes up", -90, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyForce", {lit("10")})}; }, 0, -1},
-        {"an impulse along direction 90 pushes right", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyImpulse", {lit("1")})}; }, 1, 0},
-        {"a force at 180 degrees pushes down", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyForceAngle", {lit("10"), lit("180")})}; }, 0, 1},
-        {"an impulse at -90 degrees pushes left", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyImpulseAngle", {lit("1"), lit("-90")})}; }, -1, 0},
-        {"a velocity of 0 by -3 goes up", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsSetLinearVelocityXY", {lit("0"), lit("-3")})}; }, 0, -1},
-        {"a velocity of 2 facing down goes down", 90, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsSetLinearVelocity", {lit("2")})}; }, 0, 1},
+        {"horizontal 0, vertical 10 pushes down", 0, 0, {"blockPhysicsApplyForceXY", {"0", "10"}}, 0, 1},
+        {"gravity 0 by -10 falls upwards", 0, 0, {"blockPhysicsSetGravity", {"0", "-10"}}, 0, -1},
+        {"a force of 10 facing up (direction 0) pushes up", -90, 0, {"blockPhysicsApplyForce", {"10"}}, 0, -1},
+        {"an impulse along direction 90 pushes right", 0, 0, {"blockPhysicsApplyImpulse", {"1"}}, 1, 0},
+        {"a force at 180 degrees pushes down", 0, 0, {"blockPhysicsApplyForceAngle", {"10", "180"}}, 0, 1},
+        {"an impulse at -90 degrees pushes left", 0, 0, {"blockPhysicsApplyImpulseAngle", {"1", "-90"}}, -1, 0},
+        {"a velocity of 0 by -3 goes up", 0, 0, {"blockPhysicsSetLinearVelocityXY", {"0", "-3"}}, 0, -1},
+        {"a velocity of 2 facing down goes down", 90, 0, {"blockPhysicsSetLinearVelocity", {"2"}}, 0, 1},
         // The named form pushes the way the picture is drawn: an actor that
         // faces up but does not turn is drawn facing right.
         {"apply force to self facing up, unturned, pushes right", -90, 2,
-         [] { return std::vector<Block*>{blk("blockPhysicsApply", {lit("force"), lit("self"), lit("10")})}; }, 1, 0},
-        {"apply impulse x y to the actor by name", 0, 0,
-         [] {
-             return std::vector<Block*>{
-                 blk("blockPhysicsApplyXY", {lit("impulse"), lit("Ball"), lit("-1"), lit("-1")})};
-         },
-         -1, -1},
-        {"apply gravity x y to anything", 0, 0,
-         [] { return std::vector<Block*>{blk("blockPhysicsApplyXY", {lit("gravity"), lit("stage"), lit("5"), lit("0")})}; },
-         1, 0},
+         {"blockPhysicsApply", {"force", "self", "10"}}, 1, 0},
+        {"apply impulse x y to the actor by name", 0, 0, {"blockPhysicsApplyXY", {"impulse", "Ball", "-1", "-1"}}, -1,
+         -1},
+        {"apply gravity x y to anything", 0, 0, {"blockPhysicsApplyXY", {"gravity", "stage", "5", "0"}}, 1, 0},
     };
     for (const PushCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +81,7 @@ TEST_F(PhysicsBlocksTest, PushesAndGravityGoWhereTheBlocksSay) {
         b->getSpriteObj()->spriteSetRotateLock(c.rotateLock);
         b->getSpriteObj()->spriteSetRotation(c.rotation);
         physics()->runSimulation();
-        run(b, c.blocks());
+        run(b, blocksOf({c.block}));
         frames(20);
         double dx = x(b) - 240, dy = y(b) - 180;
         EXPECT_EQ((dx > 0.5) - (dx < -0.5), c.dx) << dx;
@@ -93,7 +94,8 @@ TEST_F(PhysicsBlocksTest, AStaticBodyIgnoresPushesUntilMadeDynamic) {
     physics()->runSimulation();
     run(b, {blk("blockPhysicsSetStatic", {lit("true")}), blk("blockPhysicsApplyImpulseXY", {lit("5"), lit("5")}),
             blk("blockPhysicsApplyForceXY", {lit("50"), lit("0")}), blk("blockPhysicsApplyTorque", {lit("20")}),
-            blk("blockPhysicsSetLinearVelocityXY", {lit("3"), lit("3")}), blk("blockPhysicsSetAngularVelocity", {lit("4")})});
+            blk("blockPhysicsSetLinearVelocityXY", {lit("3"), lit("3")}),
+            blk("blockPhysicsSetAngularVelocity", {lit("4")})});
     frames(30);
     EXPECT_EQ(x(b), 240);
     EXPECT_EQ(y(b), 100);
@@ -168,9 +170,14 @@ TEST_F(PhysicsBlocksTest, CollidedWithNamesWhatWasLastHit) {
         const char* asked;
         bool answer;
     } cases[] = {
-        {"left edge", "edge", true},   {"bottom edge", "edge", true}, {"bottom edge", "any", true},
-        {"Bob", "edge", false},        {"Bob", "Bob", true},          {"", "any", false},
-        {"castle tiles", "castle tiles", true}, {"edge of town", "edge", false},
+        {"left edge", "edge", true},
+        {"bottom edge", "edge", true},
+        {"bottom edge", "any", true},
+        {"Bob", "edge", false},
+        {"Bob", "Bob", true},
+        {"", "any", false},
+        {"castle tiles", "castle tiles", true},
+        {"edge of town", "edge", false},
     };
     for (const auto& c : cases) {
         a->setLastCollisionName(c.last);
@@ -193,9 +200,9 @@ TEST_F(PhysicsBlocksTest, ReportersAndPropertiesOfTheBodyTheStageAndTiles) {
         const char* reporter;
         double value;
     } reporters[] = {
-        {"valuePhysicsFriction", 0.1},       {"valuePhysicsRestitution", 0.7},  {"valuePhysicsAngularDamping", 0.3},
-        {"valuePhysicsLinearDamping", 0.4},  {"valuePhysicsXVelocity", 1.5},    {"valuePhysicsYVelocity", -2},
-        {"valuePhysicsAngularVelocity", 0.25}, {"valuePhysicsDensity", 1},      {"valuePhysicsXGravity", 0},
+        {"valuePhysicsFriction", 0.1},         {"valuePhysicsRestitution", 0.7}, {"valuePhysicsAngularDamping", 0.3},
+        {"valuePhysicsLinearDamping", 0.4},    {"valuePhysicsXVelocity", 1.5},   {"valuePhysicsYVelocity", -2},
+        {"valuePhysicsAngularVelocity", 0.25}, {"valuePhysicsDensity", 1},       {"valuePhysicsXGravity", 0},
         {"valuePhysicsYGravity", 10},
     };
     for (const auto& r : reporters) {
@@ -210,10 +217,11 @@ TEST_F(PhysicsBlocksTest, ReportersAndPropertiesOfTheBodyTheStageAndTiles) {
         const char* target;
         const char* text;
     } properties[] = {
-        {"friction", "self", "0.1"},     {"x linear velocity", "Ball", "1.5"}, {"y gravity", "Ball", "10"},
-        {"is active", "stage", "true"},  {"inertia", "stage", "0"},            {"friction", "stage", "0.5"},
-        {"density", "castle", "1"},      {"is active", "castle", "false"},     {"nonsense", "Ball", "0"},
-        {"last collided with", "Ball", ""},
+        {"friction", "self", "0.1"}, {"x linear velocity", "Ball", "1.5"},
+        {"y gravity", "Ball", "10"}, {"is active", "stage", "true"},
+        {"inertia", "stage", "0"},   {"friction", "stage", "0.5"},
+        {"density", "castle", "1"},  {"is active", "castle", "false"},
+        {"nonsense", "Ball", "0"},   {"last collided with", "Ball", ""},
     };
     for (const auto& p : properties) {
         EXPECT_EQ(value(b, rep("valuePhysicsGetProperty", {lit(p.property), lit(p.target)}))->getStdString(), p.text)
@@ -303,46 +311,43 @@ namespace {
 
 struct BadInput {
     const char* what;
-    std::function<std::vector<Block*>()> blocks;
+    std::vector<Step> blocks;
 };
-
-Block* block2(const char* step, const char* a, const char* b) { return blk(step, {lit(a), lit(b)}); }
-Block* block1(const char* step, const char* a) { return blk(step, {lit(a)}); }
 
 }  // namespace
 
 TEST_F(PhysicsBlocksTest, NoValueAProjectSuppliesAbortsThePlayerOrPoisonsTheWorld) {
     // "1e999" reads as infinity, "abc" as NaN.
     const BadInput cases[] = {
-        {"gravity NaN", [] { return std::vector<Block*>{block2("blockPhysicsSetGravity", "abc", "10")}; }},
-        {"gravity infinite", [] { return std::vector<Block*>{block2("blockPhysicsSetGravity", "0", "1e999")}; }},
-        {"gravity huge", [] { return std::vector<Block*>{block2("blockPhysicsSetGravity", "1e300", "-1e300")}; }},
-        {"force NaN", [] { return std::vector<Block*>{block1("blockPhysicsApplyForce", "abc")}; }},
-        {"force infinite at an angle", [] { return std::vector<Block*>{block2("blockPhysicsApplyForceAngle", "1e999", "45")}; }},
-        {"force at a NaN angle", [] { return std::vector<Block*>{block2("blockPhysicsApplyForceAngle", "10", "abc")}; }},
-        {"impulse huge", [] { return std::vector<Block*>{block2("blockPhysicsApplyImpulseXY", "1e300", "1e300")}; }},
-        {"torque infinite", [] { return std::vector<Block*>{block1("blockPhysicsApplyTorque", "-1e999")}; }},
-        {"velocity NaN", [] { return std::vector<Block*>{block2("blockPhysicsSetLinearVelocityXY", "abc", "1")}; }},
-        {"velocity huge", [] { return std::vector<Block*>{block1("blockPhysicsSetLinearVelocity", "1e300")}; }},
-        {"spin infinite", [] { return std::vector<Block*>{block1("blockPhysicsSetAngularVelocity", "1e999")}; }},
-        {"negative damping", [] { return std::vector<Block*>{block1("blockPhysicsSetLinearDamping", "-5"), block1("blockPhysicsSetAngularDamping", "-1")}; }},
-        {"NaN damping", [] { return std::vector<Block*>{block1("blockPhysicsSetLinearDamping", "abc")}; }},
-        {"negative density", [] { return std::vector<Block*>{block1("blockPhysicsSetDensity", "-2")}; }},
-        {"NaN density", [] { return std::vector<Block*>{block1("blockPhysicsSetDensity", "abc")}; }},
-        {"huge density, then a push", [] { return std::vector<Block*>{block1("blockPhysicsSetDensity", "1e300"), block1("blockPhysicsApplyImpulse", "1e300")}; }},
-        {"tiny density, then a push", [] { return std::vector<Block*>{block1("blockPhysicsSetDensity", "1e-30"), block1("blockPhysicsApplyImpulse", "1e7")}; }},
-        {"negative friction", [] { return std::vector<Block*>{block1("blockPhysicsSetFriction", "-1")}; }},
-        {"infinite friction", [] { return std::vector<Block*>{block1("blockPhysicsSetFriction", "1e999")}; }},
-        {"huge restitution", [] { return std::vector<Block*>{block1("blockPhysicsSetRestitution", "1e300")}; }},
-        {"a box of size 0", [] { return std::vector<Block*>{block1("blockPhysicsSetGeometry", "rectangular"), block1("blockLooksSetSize", "0")}; }},
-        {"a box of size NaN", [] { return std::vector<Block*>{block1("blockPhysicsSetGeometry", "rectangular"), block1("blockLooksSetSize", "abc")}; }},
-        {"a huge size", [] { return std::vector<Block*>{block1("blockLooksSetSize", "1e300")}; }},
-        {"go to x: abc", [] { return std::vector<Block*>{block2("blockMotionGoTo", "abc", "0")}; }},
-        {"go to infinity", [] { return std::vector<Block*>{block2("blockMotionGoTo", "1e999", "-1e999")}; }},
-        {"point in direction NaN", [] { return std::vector<Block*>{block1("blockMotionPointDirection", "abc")}; }},
-        {"x linear velocity NaN", [] { return std::vector<Block*>{blk("blockVarPropSet", {lit("x linear velocity"), lit("self"), lit("abc")})}; }},
-        {"gravity by name infinite", [] { return std::vector<Block*>{blk("blockPhysicsApplyXY", {lit("gravity"), lit("stage"), lit("1e999"), lit("0")})}; }},
-        {"stage friction NaN", [] { return std::vector<Block*>{blk("blockPhysicsApply", {lit("friction"), lit("stage"), lit("abc")})}; }},
+        {"gravity NaN", {{"blockPhysicsSetGravity", {"abc", "10"}}}},
+        {"gravity infinite", {{"blockPhysicsSetGravity", {"0", "1e999"}}}},
+        {"gravity huge", {{"blockPhysicsSetGravity", {"1e300", "-1e300"}}}},
+        {"force NaN", {{"blockPhysicsApplyForce", {"abc"}}}},
+        {"force infinite at an angle", {{"blockPhysicsApplyForceAngle", {"1e999", "45"}}}},
+        {"force at a NaN angle", {{"blockPhysicsApplyForceAngle", {"10", "abc"}}}},
+        {"impulse huge", {{"blockPhysicsApplyImpulseXY", {"1e300", "1e300"}}}},
+        {"torque infinite", {{"blockPhysicsApplyTorque", {"-1e999"}}}},
+        {"velocity NaN", {{"blockPhysicsSetLinearVelocityXY", {"abc", "1"}}}},
+        {"velocity huge", {{"blockPhysicsSetLinearVelocity", {"1e300"}}}},
+        {"spin infinite", {{"blockPhysicsSetAngularVelocity", {"1e999"}}}},
+        {"negative dampings", {{"blockPhysicsSetLinearDamping", {"-5"}}, {"blockPhysicsSetAngularDamping", {"-1"}}}},
+        {"NaN damping", {{"blockPhysicsSetLinearDamping", {"abc"}}}},
+        {"negative density", {{"blockPhysicsSetDensity", {"-2"}}}},
+        {"NaN density", {{"blockPhysicsSetDensity", {"abc"}}}},
+        {"huge density, then a push", {{"blockPhysicsSetDensity", {"1e300"}}, {"blockPhysicsApplyImpulse", {"1e300"}}}},
+        {"tiny density, then a push", {{"blockPhysicsSetDensity", {"1e-30"}}, {"blockPhysicsApplyImpulse", {"1e7"}}}},
+        {"negative friction", {{"blockPhysicsSetFriction", {"-1"}}}},
+        {"infinite friction", {{"blockPhysicsSetFriction", {"1e999"}}}},
+        {"huge restitution", {{"blockPhysicsSetRestitution", {"1e300"}}}},
+        {"a box of size 0", {{"blockPhysicsSetGeometry", {"rectangular"}}, {"blockLooksSetSize", {"0"}}}},
+        {"a box of size NaN", {{"blockPhysicsSetGeometry", {"rectangular"}}, {"blockLooksSetSize", {"abc"}}}},
+        {"a huge size", {{"blockLooksSetSize", {"1e300"}}}},
+        {"go to x: abc", {{"blockMotionGoTo", {"abc", "0"}}}},
+        {"go to infinity", {{"blockMotionGoTo", {"1e999", "-1e999"}}}},
+        {"point in direction NaN", {{"blockMotionPointDirection", {"abc"}}}},
+        {"x linear velocity NaN", {{"blockVarPropSet", {"x linear velocity", "self", "abc"}}}},
+        {"gravity by name infinite", {{"blockPhysicsApplyXY", {"gravity", "stage", "1e999", "0"}}}},
+        {"stage friction NaN", {{"blockPhysicsApply", {"friction", "stage", "abc"}}}},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,7 +356,7 @@ TEST_F(PhysicsBlocksTest, NoValueAProjectSuppliesAbortsThePlayerOrPoisonsTheWorl
         Sprite* b = ball("Ball", 240, 100);
         ball("Other", 260, 300);
         physics()->runSimulation();
-        run(b, c.blocks());
+        run(b, blocksOf(c.blocks));
         frames(60);
         b2Vec2 g = physics()->getGravity();
         EXPECT_TRUE(std::isfinite(g.x) && std::isfinite(g.y));

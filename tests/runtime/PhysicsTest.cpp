@@ -26,7 +26,8 @@ int countOf(const std::vector<std::string>& lines, const std::string& line) {
 }  // namespace
 
 TEST_F(PhysicsTest, ADroppedBallComesToRestOnTheFloorAndItsCollideScriptRuns) {
-    Sprite* b = ball("Ball", 240, 80, 0.5, {stack({blk("registerSpriteCollision"), blk("blockControlPrint", {lit("bump")})})});
+    Sprite* b =
+        ball("Ball", 240, 80, 0.5, {stack({blk("registerSpriteCollision"), blk("blockControlPrint", {lit("bump")})})});
     ASSERT_NE(bodyOf(b), nullptr);
     EXPECT_EQ(bodyOf(b)->GetFixtureList()->GetShape()->m_radius, 20.0f / 30);
     physics()->runSimulation();
@@ -177,8 +178,8 @@ TEST_F(PhysicsTest, ACollideScriptMayMakeItsBodyStaticOrDeleteItsClone) {
     // removing a body is safe (inside Box2D's step it aborts).
     Sprite* stopper = ball("Stopper", 100, 300, 0.5,
                            {stack({blk("registerSpriteCollision"), blk("blockPhysicsSetStatic", {lit("true")})})});
-    Sprite* source = ball("Source", 300, 250, 0.5,
-                          {stack({blk("registerSpriteCollision"), blk("blockControlDeleteActor")})});
+    Sprite* source =
+        ball("Source", 300, 250, 0.5, {stack({blk("registerSpriteCollision"), blk("blockControlDeleteActor")})});
     Sprite* clone = source->clone(false);
     clone->getSpriteObj()->spriteSetPosition(380, 250);
     engine::RefPtr<Sprite> keep(clone);
@@ -227,8 +228,9 @@ TEST_F(PhysicsTest, BodiesGoHoweverTheirActorGoesEvenDuringAContact) {
 }
 
 TEST_F(PhysicsTest, StoppingEveryScriptStopsTheSimulationAndActorsStay) {
-    Sprite* b = ball("Ball", 240, 80, 0.5, {stack({blk("registerFlagTrigger"), blk("blockPhysicsStart"),
-                                                    withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("1")})})})});
+    Sprite* b = ball("Ball", 240, 80, 0.5,
+                     {stack({blk("registerFlagTrigger"), blk("blockPhysicsStart"),
+                             withBody(blk("blockControlForever"), {blk("blockControlWait", {lit("1")})})})});
     rt->triggerFlag();
     frames(20);
     ASSERT_TRUE(physics()->isRunning());
@@ -285,4 +287,3 @@ TEST_F(PhysicsTest, TheSameProjectReloadedMovesExactlyTheSame) {
     std::vector<std::pair<double, double>> second = positionsAfter600Frames();
     EXPECT_EQ(first, second);
 }
-

@@ -93,17 +93,26 @@ double materialOf(const std::string& target, BodyReading what, double withoutTil
 
 void setMaterialOf(const std::string& target, const std::string& property, double value) {
     Physics* physics = world();
-    TileLayer* tiles = target == "stage" ? nullptr : tileLayer();
+    bool stage = target == "stage";
+    TileLayer* tiles = stage ? nullptr : tileLayer();
     if (property == "density") {
-        if (target == "stage") physics->setStageDensity(value);
-        else if (tiles) tiles->setDensity(target, value);
+        if (stage) physics->setStageDensity(value);
+        if (tiles) tiles->setDensity(target, value);
     } else if (property == "friction") {
-        if (target == "stage") physics->setStageFriction(value);
-        else if (tiles) tiles->setFriction(target, value);
+        if (stage) physics->setStageFriction(value);
+        if (tiles) tiles->setFriction(target, value);
     } else if (property == "restitution") {
-        if (target == "stage") physics->setStageRestitution(value);
-        else if (tiles) tiles->setRestitution(target, value);
+        if (stage) physics->setStageRestitution(value);
+        if (tiles) tiles->setRestitution(target, value);
     }
+}
+
+// A command that gives one number to the script's actor's body.
+template <class Apply>
+BlockValue* onOwnBody(Script* script, const StepArgs& args, Apply apply) {
+    double v = number(script, args[0]);
+    if (SpriteObj* obj = displayOf(script)) apply(world(), obj, v);
+    return nullptr;
 }
 
 // "apply force 10 at 0 degrees" and its kind: a force or an impulse.
@@ -152,9 +161,13 @@ BlockValue* setMaterial(Script* script, const StepArgs& args, const char* proper
         return nullptr;
     }
     std::string p = property;
-    if (p == "density") world()->setDensity(obj, value);
-    else if (p == "friction") world()->setFriction(obj, value);
-    else world()->setRestitution(obj, value);
+    if (p == "density") {
+        world()->setDensity(obj, value);
+    } else if (p == "friction") {
+        world()->setFriction(obj, value);
+    } else {
+        world()->setRestitution(obj, value);
+    }
     return nullptr;
 }
 
@@ -205,9 +218,7 @@ BlockValue* blockPhysicsApplyForceXY(Script* script, const StepArgs& args) { ret
 BlockValue* blockPhysicsApplyImpulseXY(Script* script, const StepArgs& args) { return pushXY(script, args, true); }
 
 BlockValue* blockPhysicsApplyTorque(Script* script, const StepArgs& args) {
-    double torque = number(script, args[0]);
-    if (SpriteObj* obj = displayOf(script)) world()->applyTorque(obj, torque);
-    return nullptr;
+    return onOwnBody(script, args, [](Physics* world, SpriteObj* obj, double v) { world->applyTorque(obj, v); });
 }
 
 // ------------------------------------------------------------ state and shape
@@ -236,30 +247,28 @@ BlockValue* blockPhysicsSetGeometry(Script* script, const StepArgs& args) {
 
 // ------------------------------------------------------------ material and motion
 
-BlockValue* blockPhysicsSetDensity(Script* script, const StepArgs& args) { return setMaterial(script, args, "density"); }
+BlockValue* blockPhysicsSetDensity(Script* script, const StepArgs& args) {
+    return setMaterial(script, args, "density");
+}
 
-BlockValue* blockPhysicsSetFriction(Script* script, const StepArgs& args) { return setMaterial(script, args, "friction"); }
+BlockValue* blockPhysicsSetFriction(Script* script, const StepArgs& args) {
+    return setMaterial(script, args, "friction");
+}
 
 BlockValue* blockPhysicsSetRestitution(Script* script, const StepArgs& args) {
     return setMaterial(script, args, "restitution");
 }
 
 BlockValue* blockPhysicsSetAngularDamping(Script* script, const StepArgs& args) {
-    double damping = number(script, args[0]);
-    if (SpriteObj* obj = displayOf(script)) world()->setAngularDamping(obj, damping);
-    return nullptr;
+    return onOwnBody(script, args, [](Physics* world, SpriteObj* obj, double v) { world->setAngularDamping(obj, v); });
 }
 
 BlockValue* blockPhysicsSetLinearDamping(Script* script, const StepArgs& args) {
-    double damping = number(script, args[0]);
-    if (SpriteObj* obj = displayOf(script)) world()->setLinearDamping(obj, damping);
-    return nullptr;
+    return onOwnBody(script, args, [](Physics* world, SpriteObj* obj, double v) { world->setLinearDamping(obj, v); });
 }
 
 BlockValue* blockPhysicsSetAngularVelocity(Script* script, const StepArgs& args) {
-    double w = number(script, args[0]);
-    if (SpriteObj* obj = displayOf(script)) world()->setAngularVelocity(obj, w);
-    return nullptr;
+    return onOwnBody(script, args, [](Physics* world, SpriteObj* obj, double v) { world->setAngularVelocity(obj, v); });
 }
 
 BlockValue* blockPhysicsSetLinearVelocity(Script* script, const StepArgs& args) {
@@ -456,22 +465,8 @@ BlockValue* valuePhysicsGetProperty(Script* script, const StepArgs& args) {
     }
     if (!obj->getPhysicsBody()) return BlockValue::createDouble(0);
     if (gravity) return BlockValue::createDouble(p[0] == 'x' ? physics->getGravityX() : physics->getGravityY());
-    static const struct {
-        const char* name;
-        BodyReading reading;
-    } READINGS[] = {
-        {"density", BodyReading::DENSITY},
-        {"friction", BodyReading::FRICTION},
-        {"restitution", BodyReading::RESTITUTION},
-        {"angular velocity", BodyReading::ANGULAR_VELOCITY},
-        {"angular damping", BodyReading::ANGULAR_DAMPING},
-        {"linear damping", BodyReading::LINEAR_DAMPING},
-        {"x linear velocity", BodyReading::X_VELOCITY},
-        {"y linear velocity", BodyReading::Y_VELOCITY},
-        {"inertia", BodyReading::INERTIA},
-    };
-    for (const auto& r : READINGS) {
-        if (p == r.name) return BlockValue::createDouble(physics->read(actor, r.reading));
+    if (std::optional<BodyReading> reading = Physics::readingNamed(p)) {
+        return BlockValue::createDouble(physics->read(actor, *reading));
     }
     if (p == "is active") return BlockValue::createBoolean(physics->read(actor, BodyReading::ACTIVE) != 0);
     if (p == "is awake") return BlockValue::createBoolean(physics->read(actor, BodyReading::AWAKE) != 0);
