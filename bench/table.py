@@ -35,6 +35,7 @@ TARGETS = {
     "project recursion": 5,
     "project actors": 15,
     "load 2000 blocks": 3, "load 20000 blocks": 30, "load 200000 blocks": 300,
+    "load 20000 same-named actors": 500,
     "memory after load (MB)": 40,
     "BM_Frame200Sprites": 8, "frame (200 costumed actors)": 8,
     "BM_Physics300ClonesPiled": 16, "BM_Physics300ClonesSpread": 16, "BM_TwoHundredTilePlacements": 2,
@@ -162,6 +163,12 @@ def project_rows(exe, release):
             floor = statistics.median(empties)
             rows.append((label, max(0.0, statistics.median(times) - floor), TARGETS.get(label),
                          "process run less an empty project's (%.1f ms), %d runs each, in turn" % (floor, len(times))))
+        # Names made unique: 20000 actors of one name, and 20000 costumes of one name on one of them.
+        label = "load 20000 same-named actors"
+        times = [one_frame(os.path.join(generated, "load-same-names-20000")) for _ in range(RUNS)]
+        floor = statistics.median([one_frame(empty) for _ in range(RUNS)])
+        rows.append((label, max(0.0, statistics.median(times) - floor), TARGETS.get(label),
+                     "process run less an empty project's (%.1f ms), %d runs" % (floor, RUNS)))
         rss = peak_rss_mb(exe, os.path.join(generated, "load-20000"))
         rows.append(("memory after load (MB)", rss, TARGETS["memory after load (MB)"],
                      "peak resident size, 20000 blocks"))

@@ -1,7 +1,8 @@
 #include "runtime/Sprite.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "engine/Boxed.h"
 #include "runtime/Block.h"
@@ -14,6 +15,7 @@
 #include "runtime/Sound.h"
 #include "runtime/SpriteObj.h"
 #include "runtime/Stage.h"
+#include "runtime/UniqueNames.h"
 #include "runtime/Utils.h"
 #include "runtime/blocks/FunctionBlocks.h"
 #include "runtime/blocks/LooksBlocks.h"
@@ -57,24 +59,27 @@ void copyTable(engine::Dictionary* from, engine::Dictionary* to) {
     }
 }
 
-// The first free name of the form base, base1, base2, ... (empty base: 1, 2, ...).
-template <class Taken>
-std::string uniqueName(const std::string& base, bool tryBase, size_t bufferSize, Taken taken) {
-    if (tryBase && !base.empty() && !taken(base)) return base;
-    std::vector<char> buffer(bufferSize);
-    for (int n = 1;; ++n) {
-        int length = std::snprintf(buffer.data(), buffer.size(), "%s%d", base.c_str(), n);
-        if (length >= static_cast<int>(buffer.size())) {
-            // Cut the base, not the number: a cut number gives the same name
-            // for every n (a clone of a clone of ... grows its name by a digit
-            // each time) and the search would never end.
-            std::string digits = std::to_string(n);
-            std::string name = base.substr(0, buffer.size() - 1 - digits.size()) + digits;
-            if (!taken(name)) return name;
-            continue;
-        }
-        if (!taken(std::string(buffer.data()))) return buffer.data();
-    }
+// The runtime's actors' labels, for making a new one unique.
+UniqueNames& actorLabels() {
+    static UniqueNames labels;
+    return labels;
+}
+
+std::string uniqueActorLabel(const std::string& base, bool tryBase, std::size_t maxLength) {
+    Runtime* runtime = Runtime::sharedInstance();
+    return actorLabels().claim(base, tryBase, maxLength, static_cast<std::size_t>(runtime->getSpriteCount()),
+                               [runtime](const std::function<void(const std::string&)>& name) {
+                                   for (int i = 0; i < runtime->getSpriteCount(); ++i) name(runtime->getSprite(i)->getLabel());
+                               });
+}
+
+// A costume's or sound's name made unique among the items of its array.
+template <class Item>
+std::string uniqueItemName(std::unique_ptr<UniqueNames>& table, engine::Array* items, const std::string& base) {
+    if (!table) table = std::make_unique<UniqueNames>();
+    return table->claim(base, true, 255, items->count(), [items](const std::function<void(const std::string&)>& name) {
+        for (engine::Ref* r : *items) name(static_cast<Item*>(r)->getName());
+    });
 }
 
 template <class Item>
@@ -124,6 +129,11 @@ Sprite::~Sprite() {
     if (m_spriteObj && m_spriteObj->getPhysicsBody()) DisplayPhysics::get().bodyRemoved(m_spriteObj);
 }
 
+void Sprite::setLabel(const std::string& label) {
+    m_label = label;
+    UniqueNames::namesChanged();
+}
+
 Sprite* Sprite::createSprite(engine::Dictionary* properties) {
     if (!properties) return nullptr;
     SpriteRecord record;
@@ -150,9 +160,7 @@ Sprite* Sprite::createSprite(const SpriteRecord& record) {
     Runtime* runtime = Runtime::sharedInstance();
     Sprite* sprite = create();
     if (!sprite) return nullptr;
-    sprite->m_label = uniqueName(record.label, true, 100, [&](const std::string& name) {
-        return runtime->getSpriteByName(name.c_str()) != nullptr;
-    });
+    sprite->m_label = uniqueActorLabel(record.label, true, 99);
     SpriteObj* obj = sprite->m_spriteObj;
     obj->setName(sprite->m_label.c_str());
     obj->setPhysicsProperties(PhysicsProperties());
@@ -238,10 +246,7 @@ Block* Sprite::findBlock(int id) const {
 
 void Sprite::addCostume(Costume* costume) {
     if (!costume) return;
-    engine::Array* costumes = m_costumes;
-    costume->setName(uniqueName(costume->getName(), true, 256, [&](const std::string& name) {
-        return arrayHasName<Costume>(costumes, name, costume);
-    }));
+    costume->setName(uniqueItemName<Costume>(m_costumeNames, m_costumes, costume->getName()));
     m_costumes->addObject(costume);
 }
 
@@ -300,6 +305,7 @@ void Sprite::deleteCostumeByName(const std::string& name) {
 bool Sprite::renameCostume(Costume* costume, const std::string& name) {
     if (!costume || arrayHasName<Costume>(m_costumes, name, costume)) return false;
     costume->setName(name);
+    UniqueNames::namesChanged();
     return true;
 }
 
@@ -366,10 +372,7 @@ double Sprite::getHeight() const {
 
 void Sprite::addSound(Sound* sound) {
     if (!sound) return;
-    engine::Array* sounds = m_sounds;
-    sound->setName(uniqueName(sound->getName(), true, 256, [&](const std::string& name) {
-        return arrayHasName<Sound>(sounds, name, sound);
-    }));
+    sound->setName(uniqueItemName<Sound>(m_soundNames, m_sounds, sound->getName()));
     sound->setVolume(m_volume / 100.0f);
     m_sounds->addObject(sound);
 }
@@ -400,6 +403,7 @@ void Sprite::deleteSoundByName(const std::string& name) {
 bool Sprite::renameSound(Sound* sound, const std::string& name) {
     if (!sound || arrayHasName<Sound>(m_sounds, name, sound)) return false;
     sound->setName(name);
+    UniqueNames::namesChanged();
     return true;
 }
 
@@ -465,9 +469,7 @@ Sprite* Sprite::clone(bool deep) {
     Runtime* runtime = Runtime::sharedInstance();
     Sprite* copy = create();
     if (!copy) return nullptr;
-    copy->m_label = uniqueName(m_label, false, 255, [&](const std::string& name) {
-        return runtime->getSpriteByName(name.c_str()) != nullptr;
-    });
+    copy->m_label = uniqueActorLabel(m_label, false, 254);
     copy->m_classname = m_classname;
     copy->m_volume = m_volume;
     copy->m_penDown = m_penDown;

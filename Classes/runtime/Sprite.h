@@ -27,6 +27,7 @@ class Block;
 class Costume;
 class Sound;
 class SpriteObj;
+class UniqueNames;
 class WorldState;
 
 // The speech-bubble style of an actor.
@@ -77,7 +78,7 @@ public:
 
     // ---- identity ----
     const std::string& getLabel() const { return m_label; }
-    void setLabel(const std::string& label) { m_label = label; }
+    void setLabel(const std::string& label);
     const std::string& getClassname() const { return m_classname; }
     void setClassname(const std::string& name) { m_classname = name; }
     const std::string& getLibraryName() const { return m_libraryName; }
@@ -290,6 +291,9 @@ private:
     engine::RefPtr<engine::Array> m_scripts;
     engine::RefPtr<engine::Array> m_costumes;  // shared with the source by a shallow clone
     engine::RefPtr<engine::Array> m_sounds;    // likewise
+    // The names in those arrays, for making a new one unique; made on first use.
+    std::unique_ptr<UniqueNames> m_costumeNames;
+    std::unique_ptr<UniqueNames> m_soundNames;
     engine::RefPtr<engine::Dictionary> m_varDefaults;
     engine::RefPtr<engine::Dictionary> m_variables;
     engine::RefPtr<engine::Dictionary> m_varTransient;

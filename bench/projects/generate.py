@@ -179,9 +179,21 @@ def load(blocks):
     return project("load%d" % blocks, [], {"v": 0}, sprites=sprites), {"stage.v": 0}
 
 
+def same_names(n):
+    """n actors of one name, each with a costume and a sound of one name, and
+    n costumes of one name on the first: every name is made unique on load."""
+    def actor(k):
+        a = sprite("Actor", [])
+        a["costumes"] = [{"name": "look", "img": "look.png", "cx": 0, "cy": 0}] * (n if k == 0 else 1)
+        a["sounds"] = [{"name": "tune", "sound": "tune.wav"}]
+        return a
+    return project("same names", [], sprites=[actor(k) for k in range(n)]), {}
+
+
 SMALL = {"count": count, "arithmetic": arithmetic, "sieve": sieve, "text": text_join,
          "recursion": recursion, "actors": actors}
 LOAD = {"load-%d" % n: (lambda n=n: load(n)) for n in (2000, 20000, 200000)}
+LOAD["load-same-names-20000"] = lambda: same_names(20000)
 
 
 def write(out, name, doc, expect):

@@ -72,6 +72,61 @@ TEST(Sprite, CostumeAndSoundNamesAreMadeUnique) {
     EXPECT_EQ(s->getSound(1)->getVolume(), 0.0f);
 }
 
+// A new name is the first free one even after names were freed by a
+// deletion or a rename, or taken through an array another actor shares.
+TEST(Sprite, UniqueNamesAreTheFirstFreeAfterDeletionsRenamesAndSharing) {
+    Sprite* s = freshSprite("A");
+    addCostumes(s, {"cat", "cat", "cat", "cat"});
+    s->deleteCostumeByName("cat1");
+    addCostumes(s, {"cat"});
+    EXPECT_EQ(costumeNames(s), (std::vector<std::string>{"cat", "cat2", "cat3", "cat1"}));
+    EXPECT_TRUE(s->renameCostume(s->getCostume(1), "dog"));
+    addCostumes(s, {"cat", "cat"});
+    EXPECT_EQ(costumeNames(s), (std::vector<std::string>{"cat", "dog", "cat3", "cat1", "cat2", "cat4"}));
+    // A clone shares the array: a name it adds is taken for the source too.
+    Sprite* clone = s->clone(false);
+    addCostumes(clone, {"cat"});
+    addCostumes(s, {"cat"});
+    EXPECT_EQ(costumeNames(s).back(), "cat6");
+    EXPECT_EQ(costumeNames(s)[6], "cat5");
+
+    // Actors' labels likewise: a clone deleted frees its label, a renamed actor its old one.
+    Sprite* c1 = s->clone(false);
+    Sprite* c2 = s->clone(false);
+    EXPECT_EQ(c2->getLabel(), "A3");
+    EXPECT_EQ(c1->getLabel(), "A2");
+    rt()->removeSprite(c1);
+    EXPECT_EQ(s->clone(false)->getLabel(), "A2");
+    EXPECT_TRUE(rt()->renameSprite(clone, "B"));
+    EXPECT_EQ(s->clone(false)->getLabel(), "A1");
+    EXPECT_EQ(s->clone(false)->getLabel(), "A4");
+}
+
+// Thousands of one name, as a hostile project has them: each gets its own.
+TEST(Sprite, ThousandsOfOneNameAreNumberedInOrder) {
+    const int n = 3000;
+    std::string sprites;
+    for (int i = 0; i < n; ++i) {
+        sprites += std::string(i ? "," : "") + R"({"label": "A", "scale": 1, "costumes": [)" +
+                   (i ? std::string(R"({"name": "c", "img": "c.png", "cx": 0, "cy": 0})") : std::string()) +
+                   R"(], "sounds": [{"name": "s", "sound": "s.wav"}]})";
+    }
+    loadText(R"({"project": {"projectName": "t", "background": {"width": 480, "height": 360}, "sprites": [)" + sprites +
+             "]}}");
+    ASSERT_EQ(rt()->getSpriteCount(), n);
+    Sprite* first = rt()->getSprite(0);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(rt()->getSprite(i)->getLabel(), i ? "A" + std::to_string(i) : "A");
+        first->addCostume(Costume::create("c", "c.png", 0, 0));
+        first->addSound(Sound::create("s", "s.wav"));
+    }
+    for (int i = 0; i < n; ++i) {
+        const std::string expected = i ? std::to_string(i) : "";
+        ASSERT_EQ(first->getCostume(i)->getName(), "c" + expected);
+        ASSERT_EQ(first->getSound(i + 1)->getName(), "s" + std::to_string(i + 1));
+    }
+}
+
 TEST(Sprite, CostumeIndicesWrapAndNamesFallBackToNumbers) {
     Sprite* s = freshSprite("A");
     addCostumes(s, {"a", "b", "c", "d"});
