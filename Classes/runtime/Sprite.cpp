@@ -127,6 +127,8 @@ Sprite::~Sprite() {
     // The display object may outlive the actor (a layer still holds it); its
     // body, which names the actor to the contacts, must not.
     if (m_spriteObj && m_spriteObj->getPhysicsBody()) DisplayPhysics::get().bodyRemoved(m_spriteObj);
+    // Nor may it draw for the actor (draw scripts) or name it.
+    if (m_spriteObj) m_spriteObj->detachSprite();
 }
 
 void Sprite::setLabel(const std::string& label) {

@@ -63,7 +63,10 @@ public:
     bool init(runtime::Sprite* sprite, const std::string& file);
     ~SpriteObj() override;
 
+    // None once the actor is gone while something (a layer) still holds
+    // this object.
     runtime::Sprite* getSprite() const { return m_sprite; }
+    void detachSprite() { m_sprite = nullptr; }
     const std::string& getName() const { return m_name; }
     void setName(const char* name) { m_name.assign(name ? name : ""); }
 

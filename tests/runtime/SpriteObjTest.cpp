@@ -304,3 +304,18 @@ TEST_F(DisplayTest, SkeletonShownInsteadOfThePicture) {
     EXPECT_TRUE(other->spriteIsImage());
     EXPECT_DOUBLE_EQ(other->spriteGetWidth(), 10);
 }
+
+TEST_F(DisplayTest, ADisplayObjectThatOutlivesItsActorNoLongerNamesIt) {
+    engine::RefPtr<SpriteObj> kept;
+    {
+        engine::RefPtr<Sprite> actor(Sprite::create());
+        kept = actor->getSpriteObj();
+        ASSERT_EQ(kept->getSprite(), actor.get());
+        engine::AutoreleasePool::current().clear();
+    }
+    EXPECT_EQ(kept->getSprite(), nullptr);
+    // Drawn by a layer that still holds it, it draws nothing for the gone actor.
+    rt->getStage()->getActorsLayer()->addChild(kept);
+    drawFrame();
+    kept->removeFromParent();
+}
