@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
 
 #include "engine/Clock.h"
-#include "engine/FileUtils.h"
 
 namespace engine {
 
@@ -16,8 +14,6 @@ std::unique_ptr<AudioBackend>& backendSlot() {
     static std::unique_ptr<AudioBackend> backend(new SilentAudio());
     return backend;
 }
-
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 }  // namespace
 
@@ -29,54 +25,34 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 
 SilentAudio* Audio::silent() { return dynamic_cast<SilentAudio*>(backendSlot().get()); }
 
-double wavDurationSeconds(const std::string& path) {
-    std::ifstream in(FileUtils::instance().fullPathForFilename(path), std::ios::binary);
-    if (!in) return 0;
-    unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), 12)) return 0;
-    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) return 0;
-    uint32_t byteRate = 0;
-    for (int guard = 0; guard < 64; ++guard) {
-        unsigned char chunk[8];
-        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return 0;
-        uint32_t size = le32(chunk + 4);
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
-            byteRate = le32(fmt + 8);
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            return byteRate ? static_cast<double>(size) / byteRate : 0;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return 0;
+void SilentAudio::note(std::string line) {
+    // Headless runs of a long project must not keep every call.
+    if (m_journal.size() >= MAX_JOURNAL) m_journal.erase(m_journal.begin(), m_journal.begin() + MAX_JOURNAL / 2);
+    m_journal.push_back(std::move(line));
 }
 
 void SilentAudio::playMusic(const std::string& path, bool loop) {
-    m_journal.push_back("playMusic " + path + " loop=" + (loop ? "1" : "0"));
-    double seconds = loop ? 0 : wavDurationSeconds(path);
+    note("playMusic " + path + " loop=" + (loop ? "1" : "0"));
     m_musicOn = true;
     m_musicPaused = false;
-    m_musicEndMs = seconds > 0 ? nowMs() + seconds * 1000 : -1;
+    m_musicEndMs = loop ? -1 : nowMs() + soundDurationSeconds(path) * 1000;
 }
 
 void SilentAudio::stopMusic() {
-    m_journal.push_back("stopMusic");
+    note("stopMusic");
     m_musicOn = false;
     m_musicPaused = false;
 }
 
 void SilentAudio::pauseMusic() {
-    m_journal.push_back("pauseMusic");
+    note("pauseMusic");
     if (!isMusicPlaying()) return;
     m_musicPaused = true;
     m_musicRemainMs = m_musicEndMs < 0 ? -1 : m_musicEndMs - nowMs();
 }
 
 void SilentAudio::resumeMusic() {
-    m_journal.push_back("resumeMusic");
+    note("resumeMusic");
     if (!m_musicOn || !m_musicPaused) return;
     m_musicPaused = false;
     m_musicEndMs = m_musicRemainMs < 0 ? -1 : nowMs() + m_musicRemainMs;
@@ -90,38 +66,71 @@ bool SilentAudio::isMusicPlaying() {
 
 void SilentAudio::setMusicVolume(float volume) {
     m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    m_journal.push_back("setMusicVolume " + std::to_string(m_musicVolume));
+    note("setMusicVolume " + std::to_string(m_musicVolume));
 }
 
-unsigned SilentAudio::playEffect(const std::string& path, bool loop) {
+unsigned SilentAudio::playEffect(const std::string& path, bool loop, float volume) {
     unsigned id = m_nextEffectId++;
-    m_journal.push_back("playEffect " + path + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id));
-    double seconds = loop ? 0 : wavDurationSeconds(path);
-    m_effects.push_back(Effect{id, loop ? -1.0 : nowMs() + seconds * 1000});
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%g", std::clamp(volume, 0.0f, 1.0f));
+    note("playEffect " + path + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id) + " volume=" + shown);
+    // Effects that ended are forgotten here, so the list stays as short as
+    // what still plays.
+    double now = nowMs();
+    if (!m_effectsPaused) {
+        m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(),
+                                       [now](const Effect& e) { return e.endMs >= 0 && now >= e.endMs; }),
+                        m_effects.end());
+    }
+    double ms = loop ? -1.0 : soundDurationSeconds(path) * 1000;
+    m_effects.push_back(Effect{id, ms < 0 ? -1.0 : (m_effectsPaused ? ms : now + ms)});
     return id;
 }
 
 void SilentAudio::stopEffect(unsigned id) {
-    m_journal.push_back("stopEffect " + std::to_string(id));
+    note("stopEffect " + std::to_string(id));
     m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(), [id](const Effect& e) { return e.id == id; }),
                     m_effects.end());
 }
 
 void SilentAudio::stopAllEffects() {
-    m_journal.push_back("stopAllEffects");
+    note("stopAllEffects");
     m_effects.clear();
 }
 
 bool SilentAudio::isEffectPlaying(unsigned id) {
     double now = nowMs();
-    for (const auto& e : m_effects)
-        if (e.id == id) return e.endMs < 0 || now < e.endMs;
+    for (const auto& e : m_effects) {
+        if (e.id == id) return e.endMs < 0 || m_effectsPaused || now < e.endMs;
+    }
     return false;
+}
+
+void SilentAudio::pauseAllEffects() {
+    note("pauseAllEffects");
+    if (m_effectsPaused) return;
+    double now = nowMs();
+    // An effect that ended before the pause stays ended.
+    m_effects.erase(std::remove_if(m_effects.begin(), m_effects.end(),
+                                   [now](const Effect& e) { return e.endMs >= 0 && now >= e.endMs; }),
+                    m_effects.end());
+    for (auto& e : m_effects)
+        if (e.endMs >= 0) e.endMs -= now;
+    m_effectsPaused = true;
+}
+
+void SilentAudio::resumeAllEffects() {
+    note("resumeAllEffects");
+    if (!m_effectsPaused) return;
+    double now = nowMs();
+    for (auto& e : m_effects)
+        if (e.endMs >= 0) e.endMs += now;
+    m_effectsPaused = false;
 }
 
 void SilentAudio::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    m_journal.push_back("setEffectsVolume " + std::to_string(m_effectsVolume));
+    note("setEffectsVolume " + std::to_string(m_effectsVolume));
 }
 
 }  // namespace engine

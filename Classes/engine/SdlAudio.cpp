@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 
@@ -28,10 +30,23 @@ int toMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f,
 
 struct SdlAudio::Chunk {
     Mix_Chunk* chunk = nullptr;
+    // The file as it was when decoded: a file changed since is decoded again.
+    struct stat file {};
+    unsigned long lastUse = 0;
+    // Freeing a chunk halts the channels that play it.
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
     }
 };
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open() {
     if (g_open) {
@@ -53,6 +68,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     g_open = true;
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     audio->m_channelEffect.assign(CHANNELS, 0);
+    audio->m_channelVolume.assign(CHANNELS, 1.0f);
     return audio;
 }
 
@@ -113,10 +129,54 @@ void SdlAudio::setMusicVolume(float volume) {
 
 unsigned SdlAudio::getMusicEndCount() const { return g_musicEnds.load(); }
 
+bool SdlAudio::isChunkPlaying(const Chunk& chunk) const {
+    for (int ch = 0; ch < CHANNELS; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk.chunk) return true;
+    }
+    return false;
+}
+
+void SdlAudio::freeChunk(std::map<std::string, std::unique_ptr<Chunk>>::iterator it) {
+    Mix_Chunk* chunk = it->second->chunk;
+    for (int ch = 0; ch < CHANNELS; ++ch) {
+        if (Mix_GetChunk(ch) == chunk) m_channelEffect[static_cast<std::size_t>(ch)] = 0;
+    }
+    m_chunkBytes -= chunk ? chunk->alen : 0;
+    m_chunks.erase(it);
+}
+
+void SdlAudio::trimCache(const Chunk* keep) {
+    while (m_chunks.size() > MAX_CHUNKS || m_chunkBytes > MAX_CHUNK_BYTES) {
+        auto oldest = m_chunks.end();
+        for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
+            if (it->second.get() == keep || isChunkPlaying(*it->second)) continue;
+            if (oldest == m_chunks.end() || it->second->lastUse < oldest->second->lastUse) oldest = it;
+        }
+        if (oldest == m_chunks.end()) return;  // everything else is playing
+        freeChunk(oldest);
+    }
+}
+
+void SdlAudio::releaseCache() {
+    for (auto it = m_chunks.begin(); it != m_chunks.end();) {
+        auto next = std::next(it);
+        if (!isChunkPlaying(*it->second)) freeChunk(it);
+        it = next;
+    }
+}
+
 SdlAudio::Chunk* SdlAudio::chunkFor(const std::string& path) {
-    auto it = m_chunks.find(path);
-    if (it != m_chunks.end()) return it->second.get();
     std::string full = FileUtils::instance().fullPathForFilename(path);
+    struct stat file {};
+    bool found = stat(full.c_str(), &file) == 0;
+    auto it = m_chunks.find(path);
+    if (it != m_chunks.end()) {
+        if (found && sameFile(it->second->file, file)) {
+            it->second->lastUse = ++m_chunkUses;
+            return it->second.get();
+        }
+        freeChunk(it);
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
     if (!chunk) {
         log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
@@ -124,12 +184,20 @@ SdlAudio::Chunk* SdlAudio::chunkFor(const std::string& path) {
     }
     auto owned = std::make_unique<Chunk>();
     owned->chunk = chunk;
+    owned->file = file;
+    owned->lastUse = ++m_chunkUses;
     Chunk* raw = owned.get();
     m_chunks.emplace(path, std::move(owned));
+    m_chunkBytes += chunk->alen;
+    trimCache(raw);
     return raw;
 }
 
-unsigned SdlAudio::playEffect(const std::string& path, bool loop) {
+void SdlAudio::applyChannelVolume(int channel) {
+    Mix_Volume(channel, toMixVolume(m_channelVolume[static_cast<std::size_t>(channel)] * m_effectsVolume));
+}
+
+unsigned SdlAudio::playEffect(const std::string& path, bool loop, float volume) {
     Chunk* chunk = chunkFor(path);
     if (!chunk) return 0;
     int channel = Mix_PlayChannel(-1, chunk->chunk, loop ? -1 : 0);
@@ -137,9 +205,10 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop) {
         log("audio: no free channel for %s", path.c_str());
         return 0;
     }
-    Mix_Volume(channel, toMixVolume(m_effectsVolume));
+    m_channelVolume[static_cast<std::size_t>(channel)] = std::clamp(volume, 0.0f, 1.0f);
+    applyChannelVolume(channel);
     unsigned id = m_nextEffectId++;
-    m_channelEffect[channel] = id;
+    m_channelEffect[static_cast<std::size_t>(channel)] = id;
     return id;
 }
 
@@ -164,9 +233,13 @@ bool SdlAudio::isEffectPlaying(unsigned id) {
     return false;  // stopped, or its channel went to a later effect
 }
 
+void SdlAudio::pauseAllEffects() { Mix_Pause(-1); }
+
+void SdlAudio::resumeAllEffects() { Mix_Resume(-1); }
+
 void SdlAudio::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(-1, toMixVolume(m_effectsVolume));
+    for (int ch = 0; ch < CHANNELS; ++ch) applyChannelVolume(ch);
 }
 
 }  // namespace engine

@@ -121,11 +121,13 @@ void WindowHost::Impl::goBackground(bool on) {
         director.stopAnimation();
         musicWasPlaying = audio.isMusicPlaying();
         audio.pauseMusic();
+        audio.pauseAllEffects();
         TouchDispatcher::instance().cancelAllTouches();
         mouseDown = false;
     } else {
         director.startAnimation();
         if (musicWasPlaying) audio.resumeMusic();
+        audio.resumeAllEffects();
         NotificationCenter::instance().postNotification("paint-resume");
     }
     if (backgroundHandler) backgroundHandler(on);

@@ -185,12 +185,12 @@ void Runtime::stopScripts(Sprite* actor, Script* except) {
     }
     if (m_background) _doBlockLooksSay(m_background, nullptr);
     if (!actor && !except) {
-        // The scripts stopped above; the clean-up purges clones and puts
-        // variables back, which waits for the frame's end when a step asked.
-        m_frame.defer([this] {
-            removeAnimations();
-            cleanup();
-        });
+        // The animations go at once, firing no done hat: the frame's
+        // animation phase would otherwise start scripts after the stop. The
+        // clean-up purges clones and puts variables back, which waits for
+        // the frame's end when a step asked.
+        removeAnimations();
+        m_frame.defer([this] { cleanup(); });
     }
 }
 

@@ -203,6 +203,8 @@ public:
     int getTurnIndex() const { return m_turnIndex; }
     bool hasAnimations() const;
     bool processAnimations();
+    // Every actor's animations go without firing their done hats (a full
+    // stop, a level change).
     void removeAnimations();
     void resetTimer();
     unsigned getTimer() const { return m_timer; }

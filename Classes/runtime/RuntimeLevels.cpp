@@ -23,6 +23,7 @@ bool Runtime::loadLevel(int level, bool reload) {
         // A step asked: nothing more of this level runs, and the new one is
         // read once the frame is over, when no step is left on the old.
         haltRunningScripts(nullptr, nullptr);
+        removeAnimations();
         m_frame.defer([this, level, reload] { loadLevelNow(level, reload); });
         return true;
     }

@@ -153,7 +153,7 @@ bool Runtime::processAnimations() {
 }
 
 void Runtime::removeAnimations() {
-    for (std::size_t i = 0; i < m_sprites->count(); ++i) m_sprites->at<Sprite>(i)->removeAnimations();
+    for (std::size_t i = 0; i < m_sprites->count(); ++i) m_sprites->at<Sprite>(i)->clearAnimations();
 }
 
 void Runtime::resetTimer() { m_timer = now31(); }

@@ -35,14 +35,22 @@ std::string Sound::getAbsolutePath() const { return engine::FileUtils::instance(
 void Sound::playSound(bool asMusic) {
     engine::AudioBackend& audio = engine::Audio::get();
     std::string path = getAbsolutePath();
+    m_awaited = false;
     if (asMusic) {
         audio.stopMusic();
+        // A muted player keeps the music silent.
+        if (!Runtime::isMute()) audio.setMusicVolume(m_volume);
         audio.playMusic(path, false);
         m_playId = AS_MUSIC;
         return;
     }
     if (m_playId >= 0) audio.stopEffect(static_cast<unsigned>(m_playId));
-    m_playId = static_cast<int>(audio.playEffect(path, false));
+    m_playId = static_cast<int>(audio.playEffect(path, false, m_volume));
+}
+
+void Sound::playUntilDone() {
+    playSound(false);
+    m_awaited = true;
 }
 
 void Sound::stopSound() {
@@ -51,14 +59,16 @@ void Sound::stopSound() {
     else if (m_playId >= 0) audio.stopEffect(static_cast<unsigned>(m_playId));
 }
 
-bool Sound::isPlaying() const { return m_playId == AS_MUSIC && engine::Audio::get().isMusicPlaying(); }
+bool Sound::isPlaying() const {
+    engine::AudioBackend& audio = engine::Audio::get();
+    if (m_playId == AS_MUSIC) return audio.isMusicPlaying();
+    return m_awaited && m_playId > 0 && audio.isEffectPlaying(static_cast<unsigned>(m_playId));
+}
 
 void Sound::setVolume(float volume) {
-    m_volume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
-    // A muted player stays silent; the volume is kept for later.
-    if (Runtime::isMute()) return;
-    if (m_playId == AS_MUSIC) engine::Audio::get().setMusicVolume(m_volume);
-    else if (m_playId >= 0) engine::Audio::get().setEffectsVolume(m_volume);
+    m_volume = volume > 0 ? (volume < 1 ? volume : 1) : 0;
+    // Each effect keeps its own volume; a muted player stays silent.
+    if (m_playId == AS_MUSIC && !Runtime::isMute()) engine::Audio::get().setMusicVolume(m_volume);
 }
 
 }  // namespace runtime

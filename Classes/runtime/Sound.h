@@ -29,15 +29,20 @@ public:
     std::string getAbsolutePath() const;
 
     // As music: replaces the background music (not looping). As an effect:
-    // stops this sound's previous effect and plays it once.
+    // stops this sound's previous effect and plays it once. Either starts at
+    // the sound's volume.
     void playSound(bool asMusic);
+    // Plays it as an effect that isPlaying() follows to its end.
+    void playUntilDone();
     void stopSound();
-    // Only background music reports playing; effects always answer false.
+    // While it plays as the background music or as the effect of
+    // playUntilDone(); other effects always answer false.
     bool isPlaying() const;
     // −2 never played, −1 played as music, else the last effect's id.
     int getPlayId() const { return m_playId; }
 
-    // 0..1; applied to the music or to the effects volume once played.
+    // 0..1. Music follows a change at once; an effect keeps the volume it
+    // started with.
     float getVolume() const { return m_volume; }
     void setVolume(float volume);
 
@@ -47,6 +52,7 @@ private:
     std::string m_path;
     int m_playId = NEVER_PLAYED;
     float m_volume = 1.0f;
+    bool m_awaited = false;  // the last effect is one of playUntilDone
 };
 
 }  // namespace runtime

@@ -116,6 +116,7 @@ bool Sprite::init(bool withDisplayObject) {
     m_varTransient = engine::Dictionary::create();
     m_lists = engine::Dictionary::create();
     m_filters = engine::Array::create();
+    m_animations = engine::Array::create();
     if (withDisplayObject) {
         m_spriteObj = SpriteObj::createFromFile(this, "blank.png");
         if (!m_spriteObj) return false;
@@ -410,8 +411,7 @@ bool Sprite::renameSound(Sound* sound, const std::string& name) {
 }
 
 void Sprite::stopAllSounds() {
-    // Playback joins with the stage's audio; a sound that never played has
-    // nothing to stop.
+    for (engine::Ref* r : *m_sounds) static_cast<Sound*>(r)->stopSound();
 }
 
 void Sprite::setVolume(int percent) {

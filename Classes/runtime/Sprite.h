@@ -21,8 +21,13 @@
 #include "engine/Ref.h"
 #include "runtime/RuntimeListener.h"
 
+namespace engine {
+class SkeletonNode;
+}
+
 namespace runtime {
 
+class Animation;
 class Block;
 class Costume;
 class Sound;
@@ -186,12 +191,22 @@ public:
     void clearFilters();
     engine::Array* getFilters() const { return m_filters; }
 
-    // ---- animations ----
-    // The timed animations join with the animation blocks; until then an
-    // actor runs none.
-    void animate() {}
-    int getNumAnimations(const char* name) const { (void)name; return 0; }
-    void removeAnimations() {}
+    // ---- timed animations (runtime/Animation.h; SpriteAnimations.cpp) ----
+    // Appends it; a costume cycle instead refreshes the actor's cycle of the
+    // same prefix (its clock and duration, not its name) or replaces one of
+    // another prefix, so an actor runs at most one.
+    void addAnimation(Animation* animation);
+    // When no other animation has its name, that name's done hats fire.
+    void removeAnimation(Animation* animation);
+    // Every animation; each name's done hats fire once.
+    void removeAnimations();
+    // Every animation, firing no done hat (a full stop or a level change).
+    void clearAnimations();
+    // Steps every animation, the last added first, and removes the finished.
+    void animate();
+    engine::Array* getAnimations() const { return m_animations; }
+    // All of them for none, else those of that name.
+    int getNumAnimations(const char* name) const;
 
     // ---- skeleton characters ----
     void loadSkeleton(const std::string& type, engine::Dictionary* parts);
@@ -201,6 +216,8 @@ public:
     // The sub-part → skin dictionary the character was dressed with (none
     // until loadSkeleton ran).
     engine::Dictionary* getSkeletonSkins() const { return m_skeletonSkins; }
+    // The display object's skeleton node; none without one.
+    engine::SkeletonNode* getSkeleton() const;
     bool hasSkeletonAnimation(const std::string& name) const;
     bool setSkeletonAnimation(const std::string& name);
     void clearSkeletonAnimation();
@@ -302,7 +319,7 @@ private:
     engine::RefPtr<engine::Dictionary> m_skeletonParts;
     engine::RefPtr<engine::Dictionary> m_skeletonSkins;
     std::string m_currentAnimation;
-    float m_animationSpeed = 1.0f;
+    engine::RefPtr<engine::Array> m_animations;
     engine::RefPtr<engine::Array> m_filters;
     bool m_filtersDirty = false;
     std::string m_label;

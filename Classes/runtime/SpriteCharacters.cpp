@@ -6,12 +6,14 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <dirent.h>
 
 #include "engine/Boxed.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/SkeletonNode.h"
 #include "runtime/SpriteObj.h"
 #include "runtime/Utils.h"
 
@@ -98,26 +100,43 @@ void Sprite::loadSkeleton(const std::string& type, engine::Dictionary* parts) {
 }
 
 bool Sprite::hasSkeletonAnimation(const std::string& name) const {
-    (void)name;
-    // Needs the skeleton node, which joins with the display objects.
-    return false;
+    engine::SkeletonNode* node = getSkeleton();
+    return m_skeletonParts && node && node->hasAnimation(name);
 }
 
+engine::SkeletonNode* Sprite::getSkeleton() const { return m_spriteObj ? m_spriteObj->getSkeleton() : nullptr; }
+
 bool Sprite::setSkeletonAnimation(const std::string& name) {
-    if (!m_skeletonParts || !hasSkeletonAnimation(name)) return false;
-    m_currentAnimation = name;
+    engine::SkeletonNode* node = getSkeleton();
+    if (!m_skeletonParts || !node) return false;
+    // Characters walk sideways: "Walk" plays "Side Walk" where there is one.
+    std::string effective = name == "Walk" && node->hasAnimation("Side Walk") ? "Side Walk" : name;
+    if (!node->hasAnimation(effective)) return false;
+    if (m_currentAnimation != name) {
+        node->clearTrack(0);
+        node->setAnimation(0, effective, true);
+        m_currentAnimation = name;
+        node->advance(0);
+    }
+    m_spriteObj->updateSkeleton();
     return true;
 }
 
 void Sprite::clearSkeletonAnimation() {
-    if (m_skeletonParts) m_currentAnimation.clear();
+    if (!m_skeletonParts) return;
+    m_currentAnimation.clear();
+    if (engine::SkeletonNode* node = getSkeleton()) node->clearTrack(0);
 }
 
-void Sprite::setAnimationSpeed(float speed) { m_animationSpeed = speed; }
+void Sprite::setAnimationSpeed(float speed) {
+    // A speed that is no number would reach the node's every pose.
+    if (!std::isfinite(speed)) return;
+    if (engine::SkeletonNode* node = getSkeleton()) node->setTimeScale(speed);
+}
 
 float Sprite::getAnimationSpeed() const {
-    // Without a skeleton node the speed is always 1.
-    return 1.0f;
+    engine::SkeletonNode* node = getSkeleton();
+    return node ? node->getTimeScale() : 1.0f;
 }
 
 const rapidjson::Value& Sprite::getCharacters() {

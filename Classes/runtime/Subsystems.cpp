@@ -22,6 +22,7 @@ void startSubsystems(Runtime& runtime) {
     installDevices(runtime);
     installPhysics(runtime);
     installWatcherRefreshers(runtime);
+    installSounds(runtime);
 }
 
 }  // namespace runtime

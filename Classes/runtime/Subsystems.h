@@ -24,6 +24,8 @@ void installPhysics(Runtime& runtime);
 // What the motion, looks and volume watchers show when all are refreshed
 // (WatcherRefreshers.cpp).
 void installWatcherRefreshers(Runtime& runtime);
+// The audio's decoded sounds and journal go with every reset (SoundSamples.cpp).
+void installSounds(Runtime& runtime);
 
 void startSubsystems(Runtime& runtime);
 

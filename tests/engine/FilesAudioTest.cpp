@@ -171,8 +171,8 @@ TEST(AudioTest, SilentMusicEndsAfterItsDuration) {
     Clock::instance().advanceFrame();
     EXPECT_FALSE(audio->isMusicPlaying());
 
-    unsigned first = audio->playEffect(dir + "/tune.wav", false);
-    unsigned second = audio->playEffect(dir + "/tune.wav", true);
+    unsigned first = audio->playEffect(dir + "/tune.wav", false, 1.0f);
+    unsigned second = audio->playEffect(dir + "/tune.wav", true, 1.0f);
     EXPECT_NE(first, second);
     audio->stopEffect(second);
     EXPECT_FALSE(audio->isEffectPlaying(second));

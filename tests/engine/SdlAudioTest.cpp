@@ -95,8 +95,8 @@ TEST_F(SdlAudioTest, MusicPlaysAndReportsItsEnd) {
 TEST_F(SdlAudioTest, EffectsEndAndIdsAreNeverReused) {
     // The long one first: loading it takes a while under ThreadSanitizer,
     // long enough for the 150 ms one to end before it is looked at.
-    unsigned b = audio->playEffect(longWav, false);
-    unsigned a = audio->playEffect(shortWav, false);
+    unsigned b = audio->playEffect(longWav, false, 1.0f);
+    unsigned a = audio->playEffect(shortWav, false, 1.0f);
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_NE(a, b);
@@ -105,7 +105,7 @@ TEST_F(SdlAudioTest, EffectsEndAndIdsAreNeverReused) {
     EXPECT_TRUE(audio->isEffectPlaying(b));
 
     // The freed channel goes to a new effect with a new id; the old id stays ended.
-    unsigned c = audio->playEffect(shortWav, true);
+    unsigned c = audio->playEffect(shortWav, true, 1.0f);
     EXPECT_GT(c, b);
     EXPECT_FALSE(audio->isEffectPlaying(a));
     EXPECT_TRUE(audio->isEffectPlaying(c));
@@ -117,8 +117,37 @@ TEST_F(SdlAudioTest, EffectsEndAndIdsAreNeverReused) {
     audio->setEffectsVolume(0.25f);
     EXPECT_EQ(audio->getEffectsVolume(), 0.25f);
     ScopedLogCapture capture;
-    EXPECT_EQ(audio->playEffect(dir + "/missing.wav", false), 0u);
+    EXPECT_EQ(audio->playEffect(dir + "/missing.wav", false, 1.0f), 0u);
     EXPECT_TRUE(capture.contains("missing.wav"));
+}
+
+TEST_F(SdlAudioTest, DecodedEffectsAreBoundedAndNeverStale) {
+    // A file changed on disk is decoded again, not played as it was.
+    audio->playEffect(shortWav, false, 1.0f);
+    std::size_t shortBytes = audio->getCachedChunkBytes();
+    audio->stopAllEffects();
+    quibly_test::writeFile(shortWav, makeWav(3000));
+    audio->playEffect(shortWav, false, 1.0f);
+    EXPECT_EQ(audio->getCachedChunkCount(), 1u);
+    EXPECT_GT(audio->getCachedChunkBytes(), shortBytes * 10);
+    audio->stopAllEffects();
+
+    // Many files keep only the latest; what plays is never freed.
+    unsigned playing = audio->playEffect(longWav, false, 1.0f);
+    for (std::size_t i = 0; i < SdlAudio::MAX_CHUNKS + 6; ++i) {
+        std::string file = dir + "/tick" + std::to_string(i) + ".wav";
+        quibly_test::writeFile(file, makeWav(20));
+        unsigned id = audio->playEffect(file, false, 1.0f);
+        ASSERT_NE(id, 0u) << file;
+        audio->stopEffect(id);
+    }
+    EXPECT_EQ(audio->getCachedChunkCount(), SdlAudio::MAX_CHUNKS);
+    EXPECT_TRUE(audio->isEffectPlaying(playing));
+    audio->releaseCache();
+    EXPECT_EQ(audio->getCachedChunkCount(), 1u);  // the one still playing
+    audio->stopAllEffects();
+    audio->releaseCache();
+    EXPECT_EQ(audio->getCachedChunkCount(), 0u);
 }
 
 TEST_F(SdlAudioTest, InstalledBackendServesTheEngine) {

@@ -228,7 +228,9 @@ TEST_F(DisplayTest, LayersAmongTheRuntimesActors) {
 TEST_F(DisplayTest, SoundsResolveAndPlayThroughTheAudio) {
     engine::SilentAudio* audio = engine::Audio::silent();
     ASSERT_NE(audio, nullptr);
-    std::ofstream(dir + "assets/meow.wav") << "RIFF";
+    // 0.75 s of sound: a file that cannot be read would play for no time.
+    quibly_test::writeFile(dir + "assets/meow.wav",
+                           quibly_test::readFile(quibly_test::sourceDir() + "/tests/fixtures/sound/lengths/tone.wav"));
     runtime::Sound* meow = runtime::Sound::create("meow", "meow.wav");
     runtime::Sound* gone = runtime::Sound::create("gone", "gone.wav");
     EXPECT_EQ(meow->getPath(), dir + "assets/meow.wav");
@@ -249,8 +251,13 @@ TEST_F(DisplayTest, SoundsResolveAndPlayThroughTheAudio) {
     EXPECT_EQ(audio->journal()[1], "stopEffect " + std::to_string(first));
     meow->setVolume(3);
     EXPECT_FLOAT_EQ(meow->getVolume(), 1);
+    // An effect starts at its sound's volume; the effects volume of all
+    // (the mute) stays as it was.
     meow->setVolume(0.25f);
-    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(audio->getEffectsVolume(), 1);
+    meow->playSound(false);
+    EXPECT_EQ(audio->journal().back(), "playEffect " + dir + "assets/meow.wav loop=0 id=" +
+                                           std::to_string(meow->getPlayId()) + " volume=0.25");
 
     meow->playSound(true);
     EXPECT_EQ(meow->getPlayId(), runtime::Sound::AS_MUSIC);

@@ -10,6 +10,7 @@
 //                "player/sd" in front of them
 #include "Assets.h"
 #include "Draw.h"
+#include "Sounds.h"
 #include "TileSheets.h"
 
 #include <cairo.h>
@@ -581,9 +582,9 @@ Image render(const Asset& asset) {
 
 std::string assetTable() {
     std::ostringstream out;
-    out << "# The app's pictures\n\n"
-           "Made by `tools/assets` (re-run: `cmake --build build/checked --target quibly-assets`); do not edit by "
-           "hand.\n\n"
+    out << "# The app's pictures and sounds\n\n"
+           "The pictures are made by `tools/assets` (re-run: `cmake --build build/checked --target quibly-assets`, "
+           "which writes this file too), the sounds by `tools/sounds/make_samples.py`; do not edit them by hand.\n\n"
            "The resource root is this folder; the app looks pictures up in \"player\", \"player/hd\" and "
            "\"player/common\". `player/` holds the pictures whose size is fixed, `player/hd/` those the screens size "
            "by the asset multiplier, at multiplier 2 (the app's setting), and `player/sd/` the same at multiplier 1 "
@@ -621,6 +622,7 @@ std::string assetTable() {
         add(s.upRight, "up-right");
         out << "| " << p << " | " << (!s.used ? "never picked" : sides.empty() ? "none" : sides) << " |\n";
     }
+    out << soundSection();
     return out.str();
 }
 

@@ -61,7 +61,8 @@ struct Difference {
 };
 Difference compare(const Image& a, const Image& b, int tolerance);
 
-// The Markdown list of every picture written next to them (Resources/ASSETS.md).
+// The Markdown list of every picture written next to them, with the section
+// on the sound samples (Resources/ASSETS.md).
 std::string assetTable();
 
 // The tile layer's auto-tiling table (64 entries) and the tile set names in
