@@ -51,7 +51,8 @@ def sky_with_ground(w, h, top, bottom, ground, hills=True):
 
 
 def creature(size, body, belly, eye_open=True, wave=False):
-    """A round creature with a belly, two eyes and a smile; `wave` raises an arm."""
+    """A round creature with a belly, two eyes and a smile; `wave` raises an
+    arm (the right one, or the left for "left")."""
     r = size / 2.0 - 3
 
     def at(x, y):
@@ -81,7 +82,8 @@ def creature(size, body, belly, eye_open=True, wave=False):
                 c = over(c, (120, 30, 40), coverage(ds))
         if wave:
             # An arm up on the right, a small disc of the body colour.
-            dh = math.hypot(px - r * 0.85, py + r * 0.75) - r * 0.22
+            side = -1 if wave == "left" else 1
+            dh = math.hypot(px - side * r * 0.85, py + r * 0.75) - r * 0.22
             if dh < 1:
                 c = body if a == 0 else over(c, body, coverage(dh))
                 a = max(a, coverage(dh))
@@ -145,6 +147,48 @@ def crate(size):
     return at
 
 
+def dance_floor(w, h):
+    """A stage at night: a purple backdrop with two soft spotlights over a wooden floor."""
+    def at(x, y):
+        t = y / float(h)
+        c = tuple(int(a + (b - a) * t) for a, b in zip((40, 20, 70), (120, 50, 120)))
+        for sx in (w * 0.3, w * 0.7):
+            glow = max(0.0, 1 - math.hypot(x - sx, (y - h * 0.2) * 0.6) / (h * 0.45))
+            c = over(c, (255, 230, 180), glow * 0.35)
+        if y > h * 0.72:
+            plank = (int(x / 60 + (y // 24) * 0.5) % 2) * 10
+            c = (120 + plank, 80 + plank // 2, 50)
+            if y % 24 == 0:
+                c = (90, 60, 40)
+        return c + (255,)
+    return at
+
+
+def drum(size, shell, head):
+    """A drum seen from the front: a shell with a zigzag band under a light head."""
+    w = h = size
+
+    def at(x, y):
+        px, py = x + 0.5, y + 0.5
+        top, bottom, left, right = h * 0.3, h * 0.92, w * 0.1, w * 0.9
+        a = 0.0
+        c = shell
+        if left <= px <= right and top <= py <= bottom:
+            a = 1.0
+            band = (py - top) / (bottom - top)
+            zig = abs(((px - left) / (w * 0.1)) % 2 - 1)
+            if abs(band - 0.3 - zig * 0.4) < 0.06:
+                c = (250, 210, 80)
+            if py > bottom - 6:
+                c = tuple(int(v * 0.7) for v in shell)
+        dh = math.hypot((px - w / 2) / (w * 0.4), (py - top) / (h * 0.12)) - 1
+        if dh < 0.05:
+            c = head if dh < 0 else tuple(int(v * 0.8) for v in head)
+            a = 1.0
+        return tuple(c) + (int(round(a * 255)),)
+    return at
+
+
 def main():
     hello = os.path.join(HERE, "hello", "assets")
     write_png(os.path.join(hello, "meadow.png"), 480, 360,
@@ -171,6 +215,16 @@ def main():
     write_png(os.path.join(bounce, "blue.png"), 56, 56, ball(56, (60, 110, 220)))
     write_png(os.path.join(bounce, "peg.png"), 24, 24, ball(24, (90, 90, 100)))
     write_png(os.path.join(bounce, "crate.png"), 48, 48, crate(48))
+
+    party = os.path.join(HERE, "dance-party", "assets")
+    write_png(os.path.join(party, "dance-floor.png"), 480, 360, dance_floor(480, 360))
+    write_png(os.path.join(party, "dance1.png"), 96, 96, creature(96, (80, 200, 160), (210, 250, 230)))
+    write_png(os.path.join(party, "dance2.png"), 96, 96,
+              creature(96, (80, 200, 160), (210, 250, 230), wave="left"))
+    write_png(os.path.join(party, "dance3.png"), 96, 96,
+              creature(96, (80, 200, 160), (210, 250, 230), eye_open=False, wave=True))
+    write_png(os.path.join(party, "drum.png"), 72, 72, drum(72, (200, 50, 60), (245, 240, 225)))
+    write_png(os.path.join(party, "note.png"), 40, 40, star(40, (255, 200, 90)))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,6 +253,22 @@ TEST_F(SoundTest, StopAllSoundsSilencesEveryActorAndTheStage) {
     EXPECT_EQ(printed("played"), 1);
     EXPECT_EQ(printed("stage played"), 0);
     EXPECT_EQ(framesUntilPrinted("stage played"), 13);  // 15 frames after it began
+}
+
+// The sample project's tune: six piano and three guitar notes over six
+// beats of two drums and a crash, every sample one the app has.
+TEST_F(SoundTest, TheDancePartySamplePlaysItsTuneWithDrums) {
+    ASSERT_TRUE(project_test::loadFolder(quibly_test::sourceDir() + "/samples/dance-party"));
+    audio->clearJournal();
+    log->clear();
+    rt()->startScripts();
+    frames(300);
+    std::map<std::string, int> played;
+    for (const std::string& effect : effectsPlayed()) ++played[effect.substr(0, effect.find('/'))];
+    EXPECT_EQ(played, (std::map<std::string, int>{{"1", 6}, {"25", 3}, {"drums", 13}}));
+    EXPECT_FALSE(log->contains("not found: sounds/"));
+    EXPECT_EQ(rt()->getSpriteByName("Kiki")->getText(), "Ta-da!");
+    EXPECT_FALSE(rt()->hasAnimations());
 }
 
 }  // namespace

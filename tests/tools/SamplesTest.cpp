@@ -39,7 +39,7 @@ TEST_P(SampleTest, PlaysToItsReferenceScreenshot) {
     engine::TextureCache::instance().removeAllTextures();
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::Values("hello", "catch-the-star", "spiral", "bounce"),
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTest, ::testing::Values("hello", "catch-the-star", "spiral", "bounce", "dance-party"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)
