@@ -5,6 +5,7 @@
 // skeleton character's animation once.
 #include "runtime/blocks/AnimationBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -378,7 +379,9 @@ BlockValue* blockAnimationSimpleSwitchCostume(Script* script, const StepArgs& ar
     double duration;
     if (skeletonAnimationFor(actor, prefix, length)) {
         a->setParam(1, Animation::SKELETON_CYCLE);
-        duration = (length * 1000 - SKELETON_END_MS) / std::fabs(speed);
+        // A cycle of negative duration would never end: an animation
+        // shorter than the cut is over at once.
+        duration = std::max(0.0, length * 1000 - SKELETON_END_MS) / std::fabs(speed);
     } else {
         int count = costumesWithPrefix(actor, prefix);
         a->setParam(1, static_cast<float>(count));
