@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,7 +82,8 @@ TEST_F(SoundTest, NotesDrumsAndRestsWaitTheirBeatsAtTheTempo) {
         {"rest", "rested", 60, 0.5, 30},   {"rest", "rested", 120, 0.5, 15}, {"rest", "rested", 60, 0.2, 12},
         {"note", "noted", 60, 0.5, 30},    {"note", "noted", 120, 0.5, 15},  {"drum", "drummed", 60, 0.5, 30},
         {"drum", "drummed", 120, 0.5, 15}, {"note", "noted", 60, 0, 0},      {"rest", "rested", 60, -1, 0},
-        {"rest", "rested", 60, 0, 0},
+        {"rest", "rested", 60, 0, 0},      {"rest", "rested", 60, std::numeric_limits<double>::infinity(), 0},
+        {"rest", "rested", 60, std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const BeatCase& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " of " + std::to_string(c.beats) + " at " + std::to_string(c.tempo));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -54,8 +55,8 @@ struct Beats : StepData<Beats> {
 
 // The first call plays the sample (when there is one) and starts the beats
 // of the socket at the actor's tempo; the block finishes when they are over
-// and cuts its sample there. Beats that are not above 0 finish at once and
-// leave the sample playing.
+// and cuts its sample there. Beats that are not above 0 (or not finite)
+// finish at once and leave the sample playing.
 BlockValue* playForBeats(Script* script, Label* beatsSocket, const std::string& sample) {
     Sprite* actor = script->getSprite();
     if (!actor) return nullptr;
@@ -70,7 +71,8 @@ BlockValue* playForBeats(Script* script, Label* beatsSocket, const std::string& 
     }
     unsigned effect = playSample(sample, actor->getVolume() / 100.0f);
     double seconds = script->evaluateExpression(beatsSocket)->getDouble() * 60 / actor->getTempo();
-    if (!(seconds > 0)) return nullptr;
+    // As the wait block: beats that are no number, or infinite, wait no time.
+    if (!(seconds > 0) || !std::isfinite(seconds)) return nullptr;
     auto* beats = script->makeData<Beats>();
     beats->effect = effect;
     beats->endTime = Utils::now() + seconds * 1000;
