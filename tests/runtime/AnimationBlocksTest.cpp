@@ -172,7 +172,7 @@ TEST_F(AnimationTest, EasingShapesThePathAndWatchersFollowIt) {
         send("move to");
         frames(30);
         EXPECT_NEAR(bx(), e.second, 1e-3);
-        EXPECT_NEAR(std::stod(watched("x position")), e.second, 1e-3);
+        EXPECT_NEAR(std::stod(watched("x position")), e.second, 0.05);  // shown to a tenth
         EXPECT_EQ(watched("y position"), "0");
         frames(40);
     }
