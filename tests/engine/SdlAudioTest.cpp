@@ -133,7 +133,7 @@ TEST_F(SdlAudioTest, DecodedEffectsAreBoundedAndNeverStale) {
     audio->stopAllEffects();
 
     // Many files keep only the latest; what plays is never freed.
-    unsigned playing = audio->playEffect(longWav, false, 1.0f);
+    unsigned playing = audio->playEffect(longWav, true, 1.0f);  // looping: still playing however slow the loads
     for (std::size_t i = 0; i < SdlAudio::MAX_CHUNKS + 6; ++i) {
         std::string file = dir + "/tick" + std::to_string(i) + ".wav";
         quibly_test::writeFile(file, makeWav(20));
