@@ -1,9 +1,10 @@
 #pragma once
 // What one project can make the interpreter do is bounded: projects come
 // from anyone, and a script that grows its own stack without end, or a
-// reporter chain that never ends, must not take the machine with it. Past a
-// cap the block refuses, cuts or stops its script, says so once per run
-// (engine::logRepeated), and the project goes on.
+// reporter chain or a "do until done" that never ends, must not take the
+// machine with it or hold its frame. Past a cap the block refuses, cuts or
+// stops its script, says so once per run (engine::logRepeated), and the
+// project goes on.
 //
 // The caps are process-wide; tests lower them (ScopedRunLimits) to reach
 // them in a few steps.
@@ -20,6 +21,10 @@ struct RunLimits {
     // makes included; past it every call of that chain ends after the step
     // it is in, and one cut off so gives nil.
     double reporterCallMs = 1000;
+    // How long "do until done" may keep the frame's turns going; past it
+    // the body goes on in the next frame. Read on the engine's clock: the
+    // wall clock in a window, the virtual clock's guard headless.
+    double heldFrameMs = 100;
 };
 
 inline RunLimits g_runLimits;

@@ -75,11 +75,6 @@ public:
     static const char* const RT_BROADCAST;
 
     static constexpr int NORMAL_TURNS_PER_FRAME = 19;
-    // A script in "do until done" keeps its turn while it yields, but at most
-    // this many steps per frame, so a body that never ends cannot hold the
-    // player for good (it goes on in the next frame).
-    static constexpr long DEFAULT_BLOCKING_STEP_LIMIT = 10000000;
-    void setBlockingStepLimit(long steps) { m_blockingStepLimit = steps > 0 ? steps : DEFAULT_BLOCKING_STEP_LIMIT; }
 
     static Runtime* sharedInstance() { return s_sharedRuntime ? s_sharedRuntime : makeSharedInstance(); }
     static bool hasSharedInstance();
@@ -270,6 +265,7 @@ private:
     // The frame's own entries.
     void runTurns();
     void giveTurn(Script* script);
+    bool heldTooLong();
     void removeFromRunning(std::size_t position);
     void endCycle();
     void purgeQueued();
@@ -316,7 +312,9 @@ private:
     int m_largestBlockId = 0;
     engine::RefPtr<ProjectMetadata> m_projectMetadata;
     std::vector<RuntimeLifecycle*> m_lifecycles;
-    long m_blockingStepLimit = DEFAULT_BLOCKING_STEP_LIMIT;
+    // When the frame's turns stop keeping "do until done" going (see
+    // RunLimits::heldFrameMs); 0 until a script first keeps its turn.
+    double m_heldFrameEnd = 0;
     Frame m_frame;
 };
 

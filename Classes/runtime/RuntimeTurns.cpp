@@ -8,6 +8,7 @@
 
 #include "engine/Clock.h"
 #include "runtime/BlockValue.h"
+#include "runtime/RunLimits.h"
 #include "runtime/Script.h"
 #include "runtime/Sprite.h"
 #include "runtime/Utils.h"
@@ -17,6 +18,10 @@
 namespace runtime {
 
 namespace {
+
+// Yields of a script kept going by "do until done" between two reads of the
+// clock (a power of two).
+constexpr unsigned YIELDS_PER_CLOCK_READ = 8;
 
 // Milliseconds of the clock modulo 2^31, as the timer keeps them.
 unsigned now31() { return static_cast<unsigned>(static_cast<int64_t>(Utils::now()) & 0x7fffffff); }
@@ -61,14 +66,17 @@ void Runtime::giveTurn(Script* script) {
         if (position != engine::Array::npos) removeFromRunning(position);
         return;
     }
-    long blockingSteps = 0;
+    unsigned heldYields = 0;
     // What a step made and nobody kept goes when the step ends: a turbo frame
     // runs thousands of turns, and holding all their values to the end of the
     // frame costs memory and cache. Anything that must last is retained.
     engine::AutoreleasePool& pool = engine::AutoreleasePool::current();
     const std::size_t mark = pool.mark();
     while ((!script->isYield() || script->isRequestBlocking()) && script->isRunning()) {
-        if (script->isYield() && ++blockingSteps > m_blockingStepLimit) break;
+        // Kept going by "do until done": for so long per frame, then the
+        // body goes on in the next one. The clock is read at every few
+        // yields: a loop pass costs about as much as a read.
+        if (script->isYield() && (++heldYields & (YIELDS_PER_CLOCK_READ - 1)) == 0 && heldTooLong()) break;
         if (script->getCurrentBlock()) {
             script->invokeStep();
             pool.releaseSince(mark);
@@ -85,6 +93,15 @@ void Runtime::giveTurn(Script* script) {
     }
 }
 
+bool Runtime::heldTooLong() {
+    double now = Utils::now();
+    if (m_heldFrameEnd == 0) {
+        m_heldFrameEnd = now + runLimits().heldFrameMs;
+        return false;
+    }
+    return now >= m_heldFrameEnd;
+}
+
 bool Runtime::conditionHatWaiting() const { return m_triggers.count(TriggerKind::EXTERNAL) > 0; }
 
 void Runtime::runTurns() {
@@ -99,6 +116,7 @@ void Runtime::runTurns() {
         return;
     }
     forEachLifecycle([](RuntimeLifecycle& l) { l.beforeTurns(); });
+    m_heldFrameEnd = 0;
     int n = static_cast<int>(m_runningScripts->count());
     while (m_turnIndex < 0) m_turnIndex += n;
     if (m_turnIndex >= n) m_turnIndex %= n;

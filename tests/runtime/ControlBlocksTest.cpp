@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/RunLimits.h"
 #include "runtime/RuntimeFixture.h"
 #include "runtime/Utils.h"
 #include "runtime/blocks/ControlBlocks.h"
@@ -565,14 +566,14 @@ TEST_F(ControlBlocks, TwoBroadcastsOfOneMessageBothWaitForTheReceiver) {
 }
 
 TEST_F(ControlBlocks, DoUntilDoneAroundForeverHoldsAFrameOnlySoLong) {
-    rt->setBlockingStepLimit(1000);
+    ScopedRunLimits limits;
+    runLimits().heldFrameMs = 1;
     Block* blocking = withBody(blk("blockControlRequestBlocking"), {withBody(blk("blockControlForever"), {blk("blockInlineComment")})});
     actor("Cat", {stack({blk("registerFlagTrigger"), blocking}), stack({blk("registerFlagTrigger"), printing("other")})});
     rt->triggerFlag();
     frames();
     EXPECT_EQ(count(printed(), "other"), 1);  // the other script still had its turn
     EXPECT_TRUE(rt->isRunning());
-    rt->setBlockingStepLimit(0);
 }
 
 TEST_F(ControlBlocks, EndlessReporterRecursionStopsAtADepth) {

@@ -37,6 +37,8 @@ int count(const std::vector<std::string>& lines, const std::string& text) {
 
 class RunLimitsTest : public RuntimeTest {
 protected:
+    BlockValue* variable(Sprite* actor, const char* name) { return actor->getVariables()->get<BlockValue>(name); }
+
     ScopedRunLimits limits;
 };
 
@@ -80,4 +82,39 @@ TEST_F(RunLimitsTest, AReporterCallChainSharesOneDeadline) {
     engine::endRepeatedLogs();
     ASSERT_EQ(capture.lines().size(), 4u);
     EXPECT_EQ(capture.lines()[3].rfind("reporter calls too deep: ", 0), 0u) << capture.lines()[3];
+}
+
+TEST_F(RunLimitsTest, DoUntilDoneHoldsAFrameForItsTimeAndGoesOnInTheNext) {
+    runLimits().heldFrameMs = 1;
+    auto counting = [](const char* name) {
+        return onStart({atOnce({withBody(blk("blockControlForever"), {blk("blockVarChangeBy", {lit(name), lit("1")})})})});
+    };
+    // Per frame, what one script does alone and what two do together.
+    auto perFrame = [&](const std::vector<const char*>& names) {
+        std::vector<Block*> scripts;
+        for (const char* name : names) scripts.push_back(counting(name));
+        Sprite* cat = actor("Cat", scripts);
+        for (const char* name : names) cat->getVariables()->setObject(BlockValue::createInteger(0), name);
+        rt->triggerFlag();
+        std::vector<double> totals;
+        for (int f = 0; f < 3; ++f) {
+            frames();
+            double total = 0;
+            for (const char* name : names) total += variable(cat, name)->getDouble();
+            totals.push_back(total);
+        }
+        rt->reset();
+        return std::vector<double>{totals[1] - totals[0], totals[2] - totals[1]};
+    };
+    std::vector<double> one = perFrame({"n"});
+    // The same work in every frame, on the virtual clock: far less than the
+    // body could do, and never nothing.
+    EXPECT_EQ(one[0], one[1]);
+    EXPECT_GT(one[0], 100);
+    EXPECT_LT(one[0], 200000);
+    EXPECT_EQ(perFrame({"n"}), one);  // a second run does the same
+    // Two such scripts share the frame's time: the second one's turns end
+    // at their first read of the clock.
+    std::vector<double> two = perFrame({"n", "m"});
+    EXPECT_LE(two[1], one[1] + 19 * 8);
 }
